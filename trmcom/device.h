@@ -1,0 +1,33 @@
+// One open serial device, whatever stands behind it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace trmcom {
+
+enum class ModemLine { Cts, Dsr, Ri, Dcd };
+enum class OutputLine { Dtr, Rts };
+
+// What a device says about bytes waiting: how many, or that it is gone.
+struct Waiting {
+    int bytes = 0;
+    bool gone = false;
+    std::string why;  // when gone
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual Waiting waiting() = 0;
+    // Called only after waiting() reported a byte; -1 if it vanished meanwhile.
+    virtual int readByte() = 0;
+    // Hands one byte to the device, waiting at most timeoutMs for room.
+    virtual bool writeByte(std::uint8_t byte, int timeoutMs) = 0;
+    virtual bool setOutput(OutputLine line, bool active) = 0;
+    virtual bool setBreak(bool on) = 0;
+    // 1 active, 0 inactive, -1 cannot tell.
+    virtual int modemLine(ModemLine line) = 0;
+};
+
+}  // namespace trmcom

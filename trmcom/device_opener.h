@@ -1,0 +1,24 @@
+// Opens the device behind a path with the given settings.
+#pragma once
+
+#include "device.h"
+#include "line_settings.h"
+
+#include <memory>
+#include <string>
+
+namespace trmcom {
+
+struct OpenResult {
+    std::unique_ptr<Device> device;  // null on failure
+    std::string inForce;  // what the line runs with, as the user reads it
+    std::string failure;  // cause and remedy, without the COM number and path
+};
+
+OpenResult openDevice(const std::string& path, const LineSettings& settings);
+
+// The device a COM number means: TELMUR_COM<n>, else the platform's own
+// name for that port; empty when there is none.
+std::string devicePath(int comNumber);
+
+}  // namespace trmcom

@@ -1,0 +1,135 @@
+#include "port.h"
+
+#include "device_opener.h"
+
+namespace trmcom {
+namespace {
+
+// Often enough that a replugged adapter is back within a few polls, seldom
+// enough that a missing device costs nothing.
+constexpr auto reopenInterval = std::chrono::milliseconds(250);
+
+}  // namespace
+
+std::string Port::name() const
+{
+    return "COM" + std::to_string(settings_.comNumber) + " = " + path_;
+}
+
+void Port::fail(std::string why)
+{
+    device_.reset();
+    state_ = State::Failed;
+    message_ = std::move(why);
+}
+
+int Port::open(const char* mode)
+{
+    close();
+    auto parsed = parseModeString(mode);
+    if (auto* error = std::get_if<ModeError>(&parsed)) {
+        fail("cannot open: " + error->reason + ". Correct that field in the window");
+        return 0;
+    }
+    settings_ = std::get<LineSettings>(parsed);
+    path_ = devicePath(settings_.comNumber);
+    if (path_.empty()) {
+        const std::string variable = "TELMUR_COM" + std::to_string(settings_.comNumber);
+        fail("COM" + std::to_string(settings_.comNumber) + ": no device for this port. Set "
+             + variable + " to a device path such as /dev/ttyUSB0, or to loop://");
+        return 0;
+    }
+    auto opened = openDevice(path_, settings_);
+    if (!opened.device) {
+        fail(name() + ": " + opened.failure);
+        return 0;
+    }
+    device_ = std::move(opened.device);
+    state_ = State::Open;
+    message_ = name() + ", " + opened.inForce;
+    dtr_ = rts_ = breaking_ = false;
+    // The COM number is the success value, and COM0 must still read as open.
+    return settings_.comNumber > 0 ? settings_.comNumber : 1;
+}
+
+void Port::close()
+{
+    device_.reset();
+    if (state_ != State::Closed)
+        message_ = "COM" + std::to_string(settings_.comNumber) + " closed";
+    state_ = State::Closed;
+}
+
+void Port::setSendTimeout(int seconds)
+{
+    sendTimeoutMs_ = seconds <= 0 ? 0 : (seconds > 60 ? 60000 : seconds * 1000);
+}
+
+void Port::lose(const std::string& why)
+{
+    device_.reset();
+    state_ = State::Lost;
+    message_ = name() + " went away (" + why
+               + "). Plug it back in: the port reopens by itself with the same settings";
+    nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
+}
+
+void Port::tryReopen()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nextReopen_)
+        return;
+    nextReopen_ = now + reopenInterval;
+    auto opened = openDevice(path_, settings_);
+    if (!opened.device)
+        return;
+    device_ = std::move(opened.device);
+    state_ = State::Open;
+    message_ = name() + ", " + opened.inForce;
+    device_->setOutput(OutputLine::Dtr, dtr_);
+    device_->setOutput(OutputLine::Rts, rts_);
+    device_->setBreak(breaking_);
+}
+
+int Port::waiting()
+{
+    if (state_ == State::Lost)
+        tryReopen();
+    if (!device_)
+        return 0;
+    const Waiting w = device_->waiting();
+    if (w.gone) {
+        lose(w.why);
+        return 0;
+    }
+    return w.bytes;
+}
+
+int Port::readByte()
+{
+    return device_ ? device_->readByte() : -1;
+}
+
+bool Port::sendByte(std::uint8_t byte)
+{
+    return device_ && device_->writeByte(byte, sendTimeoutMs_);
+}
+
+bool Port::setOutput(OutputLine line, bool active)
+{
+    (line == OutputLine::Dtr ? dtr_ : rts_) = active;
+    return device_ && device_->setOutput(line, active);
+}
+
+bool Port::setBreak(bool on)
+{
+    breaking_ = on;
+    return device_ && device_->setBreak(on);
+}
+
+int Port::modemLine(ModemLine line)
+{
+    return device_ ? device_->modemLine(line) : 0;
+}
+
+}  // namespace trmcom

@@ -1,0 +1,50 @@
+// The library's one port: what is open, with which settings, and what the
+// user is told about it. A device that goes away is closed at once and
+// reopened with the same settings once it is back.
+#pragma once
+
+#include "device.h"
+#include "line_settings.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace trmcom {
+
+class Port {
+public:
+    enum class State { Closed, Open, Failed, Lost };
+
+    int open(const char* mode);
+    void close();
+    void setSendTimeout(int seconds);
+    int waiting();
+    int readByte();
+    bool sendByte(std::uint8_t byte);
+    bool setOutput(OutputLine line, bool active);
+    bool setBreak(bool on);
+    int modemLine(ModemLine line);
+
+    State state() const { return state_; }
+    const std::string& message() const { return message_; }
+
+private:
+    void fail(std::string why);
+    void lose(const std::string& why);
+    void tryReopen();
+    std::string name() const;
+
+    std::unique_ptr<Device> device_;
+    State state_ = State::Closed;
+    LineSettings settings_;
+    std::string path_;
+    std::string message_ = "no port opened yet";
+    int sendTimeoutMs_ = 0;
+    bool dtr_ = false;
+    bool rts_ = false;
+    bool breaking_ = false;
+    std::chrono::steady_clock::time_point nextReopen_;
+};
+
+}  // namespace trmcom

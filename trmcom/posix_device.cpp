@@ -1,0 +1,272 @@
+#include "posix_device.h"
+
+#include "posix_baud.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace trmcom {
+namespace {
+
+std::string errnoText(int error)
+{
+    return std::strerror(error);
+}
+
+// Reads arrive in chunks so that a flood costs one system call per chunk,
+// not per byte; the operating system is asked again once the chunk is used.
+class PosixDevice final : public Device {
+public:
+    explicit PosixDevice(int fd) : fd_(fd) {}
+    ~PosixDevice() override
+    {
+        ioctl(fd_, TIOCNXCL);
+        ::close(fd_);
+    }
+
+    Waiting waiting() override
+    {
+        if (next_ < filled_)
+            return {static_cast<int>(filled_ - next_), false, {}};
+        const ssize_t got = ::read(fd_, chunk_, sizeof chunk_);
+        if (got > 0) {
+            next_ = 0;
+            filled_ = static_cast<size_t>(got);
+            return {static_cast<int>(got), false, {}};
+        }
+        if (got == 0)
+            return {0, true, "the device hung up"};
+        if (errno == EAGAIN || errno == EINTR)
+            return {};
+        return {0, true, errnoText(errno)};
+    }
+
+    int readByte() override
+    {
+        if (next_ >= filled_ && waiting().bytes == 0)
+            return -1;
+        return chunk_[next_++];
+    }
+
+    bool writeByte(std::uint8_t byte, int timeoutMs) override
+    {
+        if (::write(fd_, &byte, 1) == 1)
+            return true;
+        if (errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd room{fd_, POLLOUT, 0};
+        if (poll(&room, 1, timeoutMs) != 1 || !(room.revents & POLLOUT))
+            return false;
+        return ::write(fd_, &byte, 1) == 1;
+    }
+
+    bool setOutput(OutputLine line, bool active) override
+    {
+        int bit = line == OutputLine::Dtr ? TIOCM_DTR : TIOCM_RTS;
+        return ioctl(fd_, active ? TIOCMBIS : TIOCMBIC, &bit) == 0;
+    }
+
+    bool setBreak(bool on) override
+    {
+        return ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0;
+    }
+
+    int modemLine(ModemLine line) override
+    {
+        int bits = 0;
+        if (ioctl(fd_, TIOCMGET, &bits) != 0)
+            return -1;
+        int mask = 0;
+        switch (line) {
+        case ModemLine::Cts: mask = TIOCM_CTS; break;
+        case ModemLine::Dsr: mask = TIOCM_DSR; break;
+        case ModemLine::Ri: mask = TIOCM_RNG; break;
+        case ModemLine::Dcd: mask = TIOCM_CAR; break;
+        }
+        return (bits & mask) ? 1 : 0;
+    }
+
+private:
+    int fd_;
+    std::uint8_t chunk_[65536];
+    size_t next_ = 0;
+    size_t filled_ = 0;
+};
+
+OpenResult failure(std::string text)
+{
+    return {nullptr, {}, std::move(text)};
+}
+
+std::string openFailure(int error, const std::string& path)
+{
+    switch (error) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return "no such device (" + errnoText(error)
+               + "). Plug the adapter in, or point the TELMUR_COM variable of this port at "
+                 "the right device (ls /dev/serial/by-id lists USB adapters)";
+    case EACCES:
+    case EPERM:
+        return "permission denied. Add your user to the dialout group "
+               "(sudo usermod -aG dialout $USER) and log in again";
+    case EBUSY:
+        return busyText(path);
+    default:
+        return "cannot open: " + errnoText(error);
+    }
+}
+
+tcflag_t sizeFlag(int dataBits)
+{
+    switch (dataBits) {
+    case 5: return CS5;
+    case 6: return CS6;
+    case 7: return CS7;
+    default: return CS8;
+    }
+}
+
+int dataBitsOf(tcflag_t cflag)
+{
+    switch (cflag & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
+char parityOf(tcflag_t cflag)
+{
+    if (!(cflag & PARENB))
+        return 'N';
+#ifdef CMSPAR
+    if (cflag & CMSPAR)
+        return (cflag & PARODD) ? 'M' : 'S';
+#endif
+    return (cflag & PARODD) ? 'O' : 'E';
+}
+
+// Raw 8-bit transparency: no echo, no CR/LF translation, no software or
+// hardware flow control, the modem status ignored for reading.
+bool applyFraming(int fd, const LineSettings& s, std::string& refused)
+{
+    termios line{};
+    if (tcgetattr(fd, &line) != 0) {
+        refused = "cannot read the line settings: " + errnoText(errno);
+        return false;
+    }
+    cfmakeraw(&line);
+    line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
+    line.c_iflag |= IGNBRK;
+    line.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+#ifdef CMSPAR
+    line.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
+#endif
+    line.c_cflag |= CLOCAL | CREAD | sizeFlag(s.dataBits);
+    switch (s.parity) {
+    case 'O': line.c_cflag |= PARENB | PARODD; break;
+    case 'E': line.c_cflag |= PARENB; break;
+#ifdef CMSPAR
+    case 'M': line.c_cflag |= PARENB | PARODD | CMSPAR; break;
+    case 'S': line.c_cflag |= PARENB | CMSPAR; break;
+#endif
+    default: break;
+    }
+    if (s.stopBits != StopBits::One)
+        line.c_cflag |= CSTOPB;
+    // With at least one byte asked for, an empty non-blocking read answers
+    // EAGAIN, so a read of 0 can only mean a hang-up.
+    line.c_cc[VMIN] = 1;
+    line.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &line) != 0) {
+        refused = "the device refused the settings (" + errnoText(errno) + ")";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string busyText(const std::string& path)
+{
+    return "busy: another program holds it. Close that program (fuser " + path
+           + " names it) and open again";
+}
+
+OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
+{
+    if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5)
+        return failure("1.5 stop bits exist only with 5 data bits. Choose 1 or 2 stop bits");
+
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failure(openFailure(errno, path));
+    auto closeWith = [fd](std::string why) {
+        ::close(fd);
+        return failure(std::move(why));
+    };
+    if (!isatty(fd))
+        return closeWith("this is not a serial device. Point the TELMUR_COM variable of this "
+                         "port at a tty such as /dev/ttyUSB0");
+    // Two kinds of claim keep a port to one program: a lock on the file and
+    // the terminal's exclusive mode. Root passes through the latter, so it is
+    // asked for, not only set.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return closeWith(busyText(path));
+#ifdef TIOCGEXCL
+    int heldExclusively = 0;
+    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively)
+        return closeWith(busyText(path));
+#endif
+    ioctl(fd, TIOCEXCL);
+
+    std::string refused;
+    if (!applyFraming(fd, s, refused) || !setBaud(fd, s.baud)) {
+        if (refused.empty())
+            refused = "the device refused " + std::to_string(s.baud) + " baud";
+        ioctl(fd, TIOCNXCL);
+        return closeWith(refused + ". Choose a setting the device supports");
+    }
+
+    termios readBack{};
+    std::uint32_t baud = 0;
+    tcgetattr(fd, &readBack);
+    readBaud(fd, baud);
+    LineSettings inForce = s;
+    inForce.baud = baud;
+    inForce.dataBits = dataBitsOf(readBack.c_cflag);
+    inForce.parity = parityOf(readBack.c_cflag);
+    inForce.stopBits = (readBack.c_cflag & CSTOPB) ? s.stopBits : StopBits::One;
+
+    int modemBits = 0;
+    const bool hasModemLines = ioctl(fd, TIOCMGET, &modemBits) == 0;
+    std::string description = describe(inForce);
+    if (!(inForce == s)) {
+        if (hasModemLines || inForce.baud != s.baud || inForce.stopBits != s.stopBits) {
+            ioctl(fd, TIOCNXCL);
+            return closeWith("the driver did not apply " + describe(s) + ", the line reads back "
+                             + describe(inForce) + ". Choose a setting the device supports");
+        }
+        description += " (a pseudo-terminal has no data bits or parity: "
+                       + std::to_string(s.dataBits) + s.parity + " asked for does not apply)";
+    } else if (!hasModemLines) {
+        description += " (a pseudo-terminal: no modem lines)";
+    }
+
+    auto device = std::make_unique<PosixDevice>(fd);
+    device->setOutput(OutputLine::Dtr, false);
+    device->setOutput(OutputLine::Rts, false);
+    device->setBreak(false);
+    return {std::move(device), description, {}};
+}
+
+}  // namespace trmcom

@@ -1,0 +1,14 @@
+// A serial device through the POSIX terminal interface: raw 8-bit, no flow
+// control, no translation, opened exclusively.
+#pragma once
+
+#include "device_opener.h"
+
+namespace trmcom {
+
+OpenResult openPosixDevice(const std::string& path, const LineSettings& settings);
+
+// Why a port that another program holds cannot be had.
+std::string busyText(const std::string& path);
+
+}  // namespace trmcom

@@ -1,0 +1,77 @@
+// The library's exported functions: thin calls into its one port.
+#include "TRMCOMdec.h"
+
+#include "port.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+trmcom::Port& port()
+{
+    static trmcom::Port thePort;
+    return thePort;
+}
+
+std::int32_t asResult(bool done)
+{
+    return done ? 1 : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+std::int32_t OPENCOM(const char* mode) { return port().open(mode); }
+std::int32_t CLOSECOM() { port().close(); return 0; }
+std::int32_t TIMEOUTS(std::int32_t seconds) { port().setSendTimeout(seconds); return 0; }
+std::int32_t INBUFFER() { return port().waiting(); }
+std::int32_t READBYTE() { return port().readByte(); }
+
+std::int32_t SENDBYTE(std::int32_t value)
+{
+    // Only the low eight bits go on the line; the cast keeps that defined for
+    // negative values too.
+    return asResult(port().sendByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu)));
+}
+
+std::int32_t DTR(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Dtr, on != 0)); }
+std::int32_t RTS(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Rts, on != 0)); }
+std::int32_t TXD(std::int32_t on) { return asResult(port().setBreak(on != 0)); }
+
+std::int32_t CTS() { return port().modemLine(trmcom::ModemLine::Cts); }
+std::int32_t DSR() { return port().modemLine(trmcom::ModemLine::Dsr); }
+std::int32_t RI() { return port().modemLine(trmcom::ModemLine::Ri); }
+std::int32_t DCD() { return port().modemLine(trmcom::ModemLine::Dcd); }
+
+std::int32_t DELAY(double milliseconds)
+{
+    if (!(milliseconds > 0))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds));
+    return 0;
+}
+
+std::int32_t COMINFO(char* text, std::int32_t size)
+{
+    if (text && size > 0) {
+        const std::string& message = port().message();
+        auto length = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size) - 1);
+        // Never cut a UTF-8 sequence in two.
+        while (length > 0 && length < message.size()
+               && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80)
+            --length;
+        std::memcpy(text, message.data(), length);
+        text[length] = '\0';
+    }
+    switch (port().state()) {
+    case trmcom::Port::State::Open: return 1;
+    case trmcom::Port::State::Closed: return 0;
+    default: return -1;
+    }
+}
+
+}

@@ -1,0 +1,216 @@
+#include "Telmur_trm5.h"
+
+#include "compact_view.h"
+#include "editor_lines.h"
+#include "selector_box.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+std::int32_t ComNumber = 0;
+std::int32_t ByteEntry = 0;
+std::int32_t BinLine = 0;
+std::int32_t TextLine = 0;
+std::int32_t TimeoutValue = 0;
+
+namespace {
+
+// The layout is drawn for 96 dpi and an 8 pt (11 px) face; Liberation Sans
+// stands in, being metric-compatible with the faces such layouts assume.
+enum class Face { R8, R10, B8, B10 };
+
+QFont fontFor(Face face)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(face == Face::R10 || face == Face::B10 ? 13 : 11);
+    font.setBold(face == Face::B8 || face == Face::B10);
+    return font;
+}
+
+template <typename Control>
+Control* place(Control* control, Face face, int left, int top, int width, int height)
+{
+    control->setFont(fontFor(face));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel* label(QWidget* form, const QString& caption, Face face, int left, int top)
+{
+    auto* label = new QLabel(caption, form);
+    label->setFont(fontFor(face));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+SelectorBox* selector(QWidget* form, const QStringList& entries, const QString& text, int left,
+                      int top)
+{
+    return place(new SelectorBox(entries, text, form), Face::R8, left, top, 57, 21);
+}
+
+QPushButton* button(QWidget* form, const QString& caption, Face face, int left, int top,
+                    int width, int height)
+{
+    auto* button = place(new QPushButton(caption, form), face, left, top, width, height);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* checkBox(QWidget* form, const QString& caption, int left, int top, int width)
+{
+    return place(new QCheckBox(caption, form), Face::R10, left, top, width, 17);
+}
+
+QPlainTextEdit* memo(QWidget* form, Face face, int left, int top, int width, int height)
+{
+    auto* memo = place(new QPlainTextEdit(form), face, left, top, width, height);
+    memo->setTabChangesFocus(true);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return memo;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    connectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createControls()
+{
+    setWindowTitle(QStringLiteral("TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits "));
+    setFont(fontFor(Face::R8));
+    resize(763, 493);
+
+    ComSel = selector(this, {"1", "2", "3", "4"}, "1", 64, 16);
+    BaudSel = selector(this, {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "115200"},
+                       "1200", 64, 48);
+    ParitySel = selector(this, {"N", "O", "E", "M", "S"}, "N", 64, 80);
+    BitsSel = selector(this, {"5", "6", "7", "8 "}, "7 ", 64, 112);
+    StopSel = selector(this, {"2", "1"}, "2", 64, 144);
+    PufferSel = selector(this, {"1 ", "10 "}, "10 ", 64, 176);
+    Label1 = label(this, "COM", Face::R10, 16, 16);
+    Label2 = label(this, "Baud", Face::R10, 16, 48);
+    Label3 = label(this, "Parity", Face::R10, 16, 80);
+    Label4 = label(this, "Bits", Face::R10, 16, 112);
+    Label5 = label(this, "Stop", Face::R10, 16, 144);
+    Label6 = label(this, "Puffer", Face::R10, 16, 176);
+    Open = button(this, "Open", Face::R8, 16, 216, 89, 25);
+    Success = label(this, QStringLiteral("nicht geöffnet"), Face::R8, 40, 256);
+    DTRsel = checkBox(this, "DTR", 8, 352, 57);
+    RTSsel = checkBox(this, "RTS", 64, 352, 57);
+    TXDsel = checkBox(this, "TXD", 120, 352, 57);
+    MemoBinOut = memo(this, Face::B8, 136, 40, 73, 89);
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    MemoTextOut = memo(this, Face::B8, 128, 168, 193, 169);
+    Label9 = label(this, "Bytes -->", Face::B8, 280, 8);
+    Label10 = label(this, "Text an TELMUR senden", Face::B8, 136, 136);
+    Label11 = label(this, "Text  -->", Face::B8, 288, 104);
+    MemoBinIn = place(new CompactView(this), Face::R8, 344, 8, 401, 65);
+    MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
+    // The view is never trimmed; an undo history would double what it holds.
+    MemoTextIn->setUndoRedoEnabled(false);
+    Clear = button(this, QStringLiteral("Alle Memos löschen"), Face::R8, 208, 344, 113, 33);
+    CTSin = checkBox(this, "CTS", 16, 400, 57);
+    DSRin = checkBox(this, "DSR", 72, 400, 57);
+    RIin = checkBox(this, "RI", 128, 400, 57);
+    DCDin = checkBox(this, "DCD", 176, 400, 49);
+    Close = button(this, "Close", Face::R8, 16, 280, 89, 25);
+    Label7 = label(this, "127  zum Start ", Face::B8, 136, 8);
+    Label12 = label(this, "des MONITORS", Face::B8, 136, 24);
+    Label13 = label(this, "(Gross- und Kleinbuchstaben)", Face::B8, 136, 152);
+    Label14 = label(this, "von TELMUR", Face::B8, 264, 120);
+    Label16 = label(this, "von TELMUR", Face::B8, 256, 24);
+    Label8 = label(this, "TELMUR", Face::B10, 216, 72);
+    Button2 = button(this, "RESET", Face::B8, 216, 96, 65, 25);
+    Button3 = button(this, "Monitor Start", Face::B8, 216, 40, 81, 25);
+
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Success, Label9, Label10,
+                      Label11, Label7, Label12, Label13, Label14, Label16, Label8})
+        l->lower();
+
+    const QList<QWidget*> tabOrder = {ComSel,     BaudSel,     ParitySel, BitsSel,    StopSel,
+                                      PufferSel,  Open,        DTRsel,    RTSsel,     TXDsel,
+                                      MemoBinOut, MemoTextOut, MemoBinIn, MemoTextIn, Clear,
+                                      CTSin,      DSRin,       RIin,      DCDin,      Close,
+                                      Button2,    Button3};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    ComSel->setFocus();
+
+    textInLines_ = std::make_unique<EditorLines>(MemoTextIn);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Open, &QPushButton::clicked, this, &TForm1::OpenClick);
+    connect(Close, &QPushButton::clicked, this, &TForm1::CloseClick);
+    connect(Clear, &QPushButton::clicked, this, &TForm1::ClearClick);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    // clicked, unlike toggled, comes only from the user (mouse or Space).
+    connect(DTRsel, &QCheckBox::clicked, this, &TForm1::DTRselClick);
+    connect(RTSsel, &QCheckBox::clicked, this, &TForm1::RTSselClick);
+    connect(TXDsel, &QCheckBox::clicked, this, &TForm1::TXDselClick);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    MemoBinOut->installEventFilter(this);
+    MemoTextOut->installEventFilter(this);
+}
+
+void TForm1::FormCreate()
+{
+    ComSel->selectEntry(1);
+    ComNumber = 2;
+    BaudSel->selectEntry(2);
+    ParitySel->selectEntry(0);
+    PufferSel->selectEntry(1);
+    ByteEntry = 0;
+}
+
+void TForm1::ClearClick()
+{
+    MemoBinIn->clear();
+    MemoBinOut->clear();
+    MemoTextIn->clear();
+    MemoTextOut->clear();
+    BinLine = 0;
+    TextLine = 0;
+}
+
+void TForm1::setStatus(const QString& text)
+{
+    Success->setText(text);
+    Success->adjustSize();
+}
+
+// The outer size counts the frame, which is known only once a window
+// manager has framed the window; without one the client size is the outer
+// size.
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    const QSize outer(763, 493);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(outer - frame);
+    if (const QScreen* screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+}

@@ -1,0 +1,98 @@
+// The terminal's one window: its controls, their handlers, and the state the
+// handlers share.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+class CompactView;
+class EditorLines;
+class SelectorBox;
+
+// State shared by the handlers, program-wide; all start at 0.
+extern std::int32_t ComNumber;     // port number put into the mode string
+extern std::int32_t ByteEntry;     // decimal number being typed into MemoBinOut
+extern std::int32_t BinLine;       // current line of MemoBinIn
+extern std::int32_t TextLine;      // current line of MemoTextIn
+extern std::int32_t TimeoutValue;  // argument of TIMEOUTS
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, in the order they are created.
+    SelectorBox* ComSel;
+    SelectorBox* BaudSel;
+    SelectorBox* ParitySel;
+    SelectorBox* BitsSel;
+    SelectorBox* StopSel;
+    SelectorBox* PufferSel;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* Label5;
+    QLabel* Label6;
+    QPushButton* Open;
+    QLabel* Success;
+    QCheckBox* DTRsel;
+    QCheckBox* RTSsel;
+    QCheckBox* TXDsel;
+    QPlainTextEdit* MemoBinOut;
+    QTimer* Timer1;
+    QPlainTextEdit* MemoTextOut;
+    QLabel* Label9;
+    QLabel* Label10;
+    QLabel* Label11;
+    CompactView* MemoBinIn;
+    QPlainTextEdit* MemoTextIn;
+    QPushButton* Clear;
+    QCheckBox* CTSin;
+    QCheckBox* DSRin;
+    QCheckBox* RIin;
+    QCheckBox* DCDin;
+    QPushButton* Close;
+    QLabel* Label7;
+    QLabel* Label12;
+    QLabel* Label13;
+    QLabel* Label14;
+    QLabel* Label16;
+    QPushButton* Button2;
+    QLabel* Label8;
+    QPushButton* Button3;
+
+    void FormCreate();
+    void ClearClick();
+    void OpenClick();
+    void CloseClick();
+    void Timer1Timer();
+    void Memo1OnkeyPress(unsigned char key);
+    void Memo3OnkeyPress(unsigned char key);
+    void Button3Click();
+    void DTRselClick();
+    void RTSselClick();
+    void TXDselClick();
+    void Button2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    void setStatus(const QString& text);
+    void showPortState();
+
+    std::unique_ptr<EditorLines> textInLines_;
+    int shownPortState_ = 0;
+    bool placed_ = false;
+};

@@ -1,0 +1,67 @@
+#include "code_page.h"
+
+#include <QHash>
+#include <QStringDecoder>
+#include <array>
+
+namespace codepage {
+namespace {
+
+struct Table {
+    std::array<QChar, 256> characters;
+    QHash<char16_t, unsigned char> codes;
+
+    Table()
+    {
+        QStringDecoder decoder("windows-1252");
+        for (int code = 0; code < 256; ++code) {
+            const char byte = static_cast<char>(code);
+            QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+            // The five codes the code page leaves undefined stand for the C1
+            // controls of the same number, as Windows itself maps them.
+            const QChar c = decoded.size() == 1 && decoded[0] != QChar::ReplacementCharacter
+                                ? decoded[0]
+                                : QChar(char16_t(code));
+            characters[code] = c;
+            codes.insert(c.unicode(), static_cast<unsigned char>(code));
+        }
+    }
+};
+
+const Table& table()
+{
+    static const Table theTable;
+    return theTable;
+}
+
+}  // namespace
+
+unsigned char codeOf(QChar character)
+{
+    return table().codes.value(character.unicode(), '?');
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray codes;
+    codes.reserve(text.size());
+    for (QChar c : text)
+        codes.append(static_cast<char>(codeOf(c)));
+    return codes;
+}
+
+QChar characterOf(unsigned char code)
+{
+    return table().characters[code];
+}
+
+QChar shownCharacter(unsigned char code)
+{
+    if (code >= 1 && code <= 31)
+        return QChar(char16_t(0x2400 + code));
+    if (code == 127)
+        return QChar(char16_t(0x2421));
+    return characterOf(code);
+}
+
+}  // namespace codepage

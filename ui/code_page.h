@@ -1,0 +1,24 @@
+// The terminal's 8-bit code page, Windows-1252 on every platform.
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+namespace codepage {
+
+// The code of a character; "?" (63) for one the code page cannot hold.
+unsigned char codeOf(QChar character);
+
+// A text as 8-bit codes, character by character as codeOf does.
+QByteArray encode(QStringView text);
+
+// The character a byte stands for.
+QChar characterOf(unsigned char code);
+
+// How a received byte is drawn: its character, except that the control codes
+// 1 to 31 and 127 become their visible control pictures (U+2401..U+241F,
+// U+2421), one character per byte. Code 0 has no picture: it is never shown.
+QChar shownCharacter(unsigned char code);
+
+}  // namespace codepage
