@@ -20,7 +20,12 @@ for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sl
 
 DISPLAY=$display TELMUR_COM2=${TELMUR_COM2:-loop://} "$program" &
 terminal=$!
-DISPLAY=$display timeout 20 xdotool search --sync --name "TELMUR - TERMINAL" >/dev/null
+window=$(DISPLAY=$display timeout 20 xdotool search --sync --name "TELMUR - TERMINAL" | head -1)
 sleep 0.5
 DISPLAY=$display import -window root "$out"
+# WINDOW_ONLY=1 cuts the picture down to the terminal's window.
+if [ "${WINDOW_ONLY:-0}" = 1 ]; then
+  eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
+  convert "$out" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+fi
 echo "wrote $out"

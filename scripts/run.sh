@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the terminal. Unless you point
+# COM2 elsewhere, it is the built-in loopback plug: what you send comes back.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/setup.sh"
+"$here/scripts/build.sh" build
+export TELMUR_COM2=${TELMUR_COM2:-loop://}
+exec "$here/build/telmur-terminal"

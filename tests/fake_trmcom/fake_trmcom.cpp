@@ -1,0 +1,121 @@
+#include "fake_trmcom.h"
+
+#include "TRMCOMdec.h"
+
+#include <cstring>
+
+namespace fake {
+
+Library& library()
+{
+    static Library theLibrary;
+    return theLibrary;
+}
+
+void reset()
+{
+    library() = Library{};
+}
+
+QStringList callsWithoutPolling()
+{
+    QStringList kept;
+    for (const QString& call : library().calls)
+        if (!call.startsWith("INBUFFER") && !call.startsWith("READBYTE") && !call.startsWith("COMINFO")
+            && !call.startsWith("CTS") && !call.startsWith("DSR") && !call.startsWith("RI(")
+            && !call.startsWith("DCD"))
+            kept << call;
+    return kept;
+}
+
+namespace {
+
+void log(const QString& call)
+{
+    library().calls << call;
+}
+
+void logPoll(const QString& call)
+{
+    if (library().logPolling)
+        log(call);
+}
+
+}  // namespace
+}  // namespace fake
+
+using fake::library;
+
+extern "C" {
+
+std::int32_t OPENCOM(const char* mode)
+{
+    fake::log(QStringLiteral("OPENCOM(%1)").arg(QString::fromLatin1(mode)));
+    library().state = library().openResult > 0 ? 1 : -1;
+    return library().openResult;
+}
+
+std::int32_t CLOSECOM()
+{
+    fake::log("CLOSECOM()");
+    library().state = 0;
+    return 0;
+}
+
+std::int32_t TIMEOUTS(std::int32_t value)
+{
+    fake::log(QStringLiteral("TIMEOUTS(%1)").arg(value));
+    return 0;
+}
+
+std::int32_t INBUFFER()
+{
+    fake::logPoll("INBUFFER()");
+    if (library().beforeInBuffer)
+        library().beforeInBuffer();
+    return library().received.empty() ? 0 : 1;
+}
+
+std::int32_t READBYTE()
+{
+    fake::logPoll("READBYTE()");
+    if (library().received.empty())
+        return -1;
+    const int byte = library().received.front();
+    library().received.pop_front();
+    return byte;
+}
+
+std::int32_t SENDBYTE(std::int32_t value)
+{
+    fake::log(QStringLiteral("SENDBYTE(%1)").arg(value));
+    return 1;
+}
+
+std::int32_t DTR(std::int32_t on) { fake::log(QStringLiteral("DTR(%1)").arg(on)); return 1; }
+std::int32_t RTS(std::int32_t on) { fake::log(QStringLiteral("RTS(%1)").arg(on)); return 1; }
+std::int32_t TXD(std::int32_t on) { fake::log(QStringLiteral("TXD(%1)").arg(on)); return 1; }
+
+std::int32_t CTS() { fake::logPoll("CTS()"); return library().cts; }
+std::int32_t DSR() { fake::logPoll("DSR()"); return library().dsr; }
+std::int32_t RI() { fake::logPoll("RI()"); return library().ri; }
+std::int32_t DCD() { fake::logPoll("DCD()"); return library().dcd; }
+
+// Records the wait and returns at once, so tests of the sequences stay fast.
+std::int32_t DELAY(double milliseconds)
+{
+    fake::log(QStringLiteral("DELAY(%1)").arg(milliseconds, 0, 'f', 1));
+    return 0;
+}
+
+std::int32_t COMINFO(char* text, std::int32_t size)
+{
+    fake::logPoll("COMINFO()");
+    if (text && size > 0) {
+        std::strncpy(text, library().word.c_str(), static_cast<size_t>(size) - 1);
+        text[size - 1] = '\0';
+    }
+    return library().state;
+}
+
+}

@@ -1,0 +1,29 @@
+// A recording stand-in for the serial-port library: every call is logged
+// with its arguments, in order, and a test says what the queries answer.
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace fake {
+
+struct Library {
+    QStringList calls;          // "OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "DELAY(1000.0)", ...
+    int openResult = 1;         // what OPENCOM returns
+    std::deque<int> received;   // the bytes INBUFFER and READBYTE deliver
+    int cts = 0, dsr = 0, ri = 0, dcd = 0;
+    int state = 0;              // what COMINFO returns; OPENCOM and CLOSECOM set it
+    std::string word = "no port opened yet";
+    std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
+    bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
+};
+
+Library& library();
+void reset();
+
+// The log without the calls that every tick makes.
+QStringList callsWithoutPolling();
+
+}  // namespace fake

@@ -1,0 +1,186 @@
+#include "selector_input.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTimer>
+
+class PortOpeningTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opensWithTheModeStringOfTheSelectors_data();
+    void opensWithTheModeStringOfTheSelectors();
+    void stopBitsFallBackToTheFirstEntryUnlessOnePicked();
+    void setsTheCheckedLinesThenTheTimeout_data();
+    void setsTheCheckedLinesThenTheTimeout();
+    void failedOpenShowsErrorAndStillPolls();
+    void openWhilePollingKeepsTheTimerRunning();
+    void closeClosesAndStopsPollingAndKeepsTheBoxes();
+    void statusToolTipCarriesTheLibrarysWord();
+    void portThatGoesAwayShowsErrorUntilItIsBack();
+};
+
+void PortOpeningTest::opensWithTheModeStringOfTheSelectors_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("parity");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("comNumber");
+
+    const QString as = QString();  // as the window starts
+    QTest::newRow("start-up settings") << as << as << as << "COM2:1200,N,7 ,2" << "COM2 geöffnet" << 2;
+    QTest::newRow("9 wraps to 1") << "9" << as << as << "COM1:1200,N,7 ,2" << "COM1 geöffnet" << 1;
+    QTest::newRow("12 gives 4") << "12" << as << as << "COM4:1200,N,7 ,2" << "COM4 geöffnet" << 4;
+    QTest::newRow("letter gives 0") << "A3" << as << as << "COM0:1200,N,7 ,2" << "COM0 geöffnet" << 0;
+    QTest::newRow("x3 is hex 3") << "x3" << as << as << "COM3:1200,N,7 ,2" << "COM3 geöffnet" << 3;
+    QTest::newRow("-1 gives 7") << "-1" << as << as << "COM7:1200,N,7 ,2" << "COM7 geöffnet" << 7;
+    QTest::newRow("-1 and blank gives 1") << "-1 " << as << as << "COM1:1200,N,7 ,2" << "COM1 geöffnet" << 1;
+    QTest::newRow("empty port gives 0") << "" << as << as << "COM0:1200,N,7 ,2" << "COM0 geöffnet" << 0;
+    QTest::newRow("empty baud") << as << "" << as << "COM2:,N,7 ,2" << "COM2 geöffnet" << 2;
+    QTest::newRow("blanks kept") << as << " 9600 " << "e " << "COM2: 9600 ,e ,7 ,2" << "COM2 geöffnet" << 2;
+    QTest::newRow("code page text") << as << as << "ö" << "COM2:1200,ö,7 ,2" << "COM2 geöffnet" << 2;
+}
+
+void PortOpeningTest::opensWithTheModeStringOfTheSelectors()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, baud);
+    QFETCH(QString, parity);
+    QFETCH(QString, mode);
+    QFETCH(QString, status);
+    QFETCH(int, comNumber);
+    auto form = freshWindow();
+    if (!port.isNull())
+        typeInto(form->ComSel, port);
+    if (!baud.isNull())
+        typeInto(form->BaudSel, baud);
+    if (!parity.isNull())
+        typeInto(form->ParitySel, parity);
+    form->OpenClick();
+    QCOMPARE(fake::callsWithoutPolling().value(0), "OPENCOM(" + mode + ")");
+    QCOMPARE(form->Success->text(), status);
+    QCOMPARE(ComNumber, comNumber);
+    QCOMPARE(TimeoutValue, 2);
+}
+
+void PortOpeningTest::stopBitsFallBackToTheFirstEntryUnlessOnePicked()
+{
+    auto form = freshWindow();
+    typeInto(form->StopSel, "1");
+    form->OpenClick();
+    QCOMPARE(fake::callsWithoutPolling().value(0), QString("OPENCOM(COM2:1200,N,7 ,2)"));
+    QCOMPARE(form->StopSel->text(), QString("2"));
+
+    pickEntry(form->StopSel, 1);
+    pickEntry(form->BitsSel, 3);
+    form->OpenClick();
+    QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").value(1), QString("OPENCOM(COM2:1200,N,8 ,1)"));
+}
+
+void PortOpeningTest::setsTheCheckedLinesThenTheTimeout_data()
+{
+    QTest::addColumn<bool>("dtr");
+    QTest::addColumn<bool>("rts");
+    QTest::addColumn<bool>("txd");
+    QTest::addColumn<QStringList>("lineCalls");
+    QTest::newRow("none checked") << false << false << false << QStringList{};
+    QTest::newRow("only RTS") << false << true << false << QStringList{"RTS(1)"};
+    QTest::newRow("DTR and TXD") << true << false << true << QStringList{"DTR(1)", "TXD(1)"};
+    QTest::newRow("all three") << true << true << true << QStringList{"DTR(1)", "RTS(1)", "TXD(1)"};
+}
+
+void PortOpeningTest::setsTheCheckedLinesThenTheTimeout()
+{
+    QFETCH(bool, dtr);
+    QFETCH(bool, rts);
+    QFETCH(bool, txd);
+    QFETCH(QStringList, lineCalls);
+    auto form = freshWindow();
+    form->DTRsel->setChecked(dtr);
+    form->RTSsel->setChecked(rts);
+    form->TXDsel->setChecked(txd);
+    form->OpenClick();
+    const QStringList expected = QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "COMINFO()"} + lineCalls
+                                 + QStringList{"TIMEOUTS(2)"};
+    QCOMPARE(fake::library().calls, expected);
+    QVERIFY(form->Timer1->isActive());
+}
+
+void PortOpeningTest::failedOpenShowsErrorAndStillPolls()
+{
+    auto form = freshWindow();
+    fake::library().openResult = 0;
+    form->DTRsel->setChecked(true);
+    form->OpenClick();
+    QCOMPARE(form->Success->text(), QString("COM Error"));
+    QCOMPARE(fake::callsWithoutPolling(),
+             (QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "TIMEOUTS(2)"}));
+    QVERIFY(form->Timer1->isActive());
+
+    fake::library().calls.clear();
+    form->Timer1Timer();
+    QCOMPARE(fake::library().calls,
+             (QStringList{"INBUFFER()", "CTS()", "DSR()", "RI()", "DCD()", "COMINFO()"}));
+    QCOMPARE(form->Success->text(), QString("COM Error"));
+
+    fake::library().openResult = -5;
+    form->OpenClick();
+    QCOMPARE(form->Success->text(), QString("COM Error"));
+}
+
+void PortOpeningTest::openWhilePollingKeepsTheTimerRunning()
+{
+    auto form = freshWindow();
+    form->OpenClick();
+    const int timer = form->Timer1->timerId();
+    form->OpenClick();
+    QCOMPARE(form->Timer1->timerId(), timer);
+    QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").size(), 2);
+}
+
+void PortOpeningTest::closeClosesAndStopsPollingAndKeepsTheBoxes()
+{
+    auto form = freshWindow();
+    form->CloseClick();  // never opened: still the whole sequence
+    QCOMPARE(fake::callsWithoutPolling(), QStringList{"CLOSECOM()"});
+    QCOMPARE(form->Success->text(), QString("geschlossen"));
+
+    form->DTRsel->setChecked(true);
+    form->CTSin->setChecked(true);
+    form->OpenClick();
+    fake::library().calls.clear();
+    form->CloseClick();
+    QCOMPARE(fake::callsWithoutPolling(), QStringList{"CLOSECOM()"});
+    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(form->DTRsel->isChecked());
+    QVERIFY(form->CTSin->isChecked());
+}
+
+void PortOpeningTest::statusToolTipCarriesTheLibrarysWord()
+{
+    auto form = freshWindow();
+    fake::library().openResult = 0;
+    fake::library().word = "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
+    form->OpenClick();
+    QCOMPARE(form->Success->toolTip(), QString::fromStdString(fake::library().word));
+}
+
+void PortOpeningTest::portThatGoesAwayShowsErrorUntilItIsBack()
+{
+    auto form = freshWindow();
+    form->OpenClick();
+    QCOMPARE(form->Success->text(), QString("COM2 geöffnet"));
+    fake::library().state = -1;
+    fake::library().word = "COM2 = /dev/ttyUSB0 went away";
+    form->Timer1Timer();
+    QCOMPARE(form->Success->text(), QString("COM Error"));
+    QCOMPARE(form->Success->toolTip(), QString("COM2 = /dev/ttyUSB0 went away"));
+    fake::library().state = 1;
+    form->Timer1Timer();
+    QCOMPARE(form->Success->text(), QString("COM2 geöffnet"));
+}
+
+QTEST_MAIN(PortOpeningTest)
+#include "test_port_opening.moc"
