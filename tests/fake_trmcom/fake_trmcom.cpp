@@ -105,6 +105,8 @@ std::int32_t DCD() { fake::logPoll("DCD()"); return library().dcd; }
 std::int32_t DELAY(double milliseconds)
 {
     fake::log(QStringLiteral("DELAY(%1)").arg(milliseconds, 0, 'f', 1));
+    if (library().duringDelay)
+        library().duringDelay();
     return 0;
 }
 

@@ -1,0 +1,172 @@
+#include "key_input.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCheckBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QStringList sent(const QList<int>& bytes)
+{
+    QStringList calls;
+    for (int b : bytes)
+        calls << QStringLiteral("SENDBYTE(%1)").arg(b);
+    return calls;
+}
+
+}  // namespace
+
+class SendingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void decimalMemoSendsTheNumberOnEnter_data();
+    void decimalMemoSendsTheNumberOnEnter();
+    void textMemoSendsEachKeyFoldedToUpperCase_data();
+    void textMemoSendsEachKeyFoldedToUpperCase();
+    void pasteSendsOnlyCtrlV();
+    void tabMovesTheFocusAndSendsNothing();
+    void clearKeepsTheDigitsTyped();
+    void monitorStartSendsSix127EachFollowedByASecond();
+    void waitsShowTheBusyCursor();
+};
+
+void SendingTest::decimalMemoSendsTheNumberOnEnter_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<int>("byteEntry");
+
+    QTest::newRow("65") << QStringList{"6", "5", "Enter"} << QList<int>{65} << "65\n" << 0;
+    QTest::newRow("300 is limited to 255") << QStringList{"3", "0", "0", "Enter"} << QList<int>{255} << "300\n" << 0;
+    QTest::newRow("Enter alone sends 0") << QStringList{"Enter"} << QList<int>{0} << "\n" << 0;
+    QTest::newRow("letters ignored") << QStringList{"1", "a", "2", "Enter"} << QList<int>{12} << "1a2\n" << 0;
+    QTest::newRow("Backspace removes the digit from the memo only")
+        << QStringList{"1", "2", "Backspace", "3", "Enter"} << QList<int>{123} << "13\n" << 0;
+    QTest::newRow("Delete likewise") << QStringList{"1", "2", "Left", "Delete", "3", "Enter"}
+                                     << QList<int>{123} << "13\n" << 0;
+    QTest::newRow("no Enter, nothing sent") << QStringList{"4", "2"} << QList<int>{} << "42" << 42;
+    QTest::newRow("127 and Enter sends one 127") << QStringList{"1", "2", "7", "Enter"} << QList<int>{127} << "127\n" << 0;
+    QTest::newRow("ten digits wrap, then the limit") << QStringList{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "Enter"}
+                                                     << QList<int>{255} << "9999999999\n" << 0;
+    // 3000000000 wraps below zero, where the limit does not catch it.
+    QTest::newRow("wrapped below zero passes") << QStringList{"3", "0", "0", "0", "0", "0", "0", "0", "0", "0", "Enter"}
+                                               << QList<int>{-1294967296} << "3000000000\n" << 0;
+    QTest::newRow("two numbers") << QStringList{"1", "Enter", "2", "Enter"} << QList<int>{1, 2} << "1\n2\n" << 0;
+}
+
+void SendingTest::decimalMemoSendsTheNumberOnEnter()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, bytes);
+    QFETCH(QString, memo);
+    QFETCH(int, byteEntry);
+    auto form = freshWindow();
+    form->show();
+    form->MemoBinOut->setFocus();
+    pressAll(form->MemoBinOut, keys);
+    QCOMPARE(fake::library().calls, sent(bytes));
+    QCOMPARE(form->MemoBinOut->toPlainText(), memo);
+    QCOMPARE(ByteEntry, byteEntry);
+}
+
+void SendingTest::textMemoSendsEachKeyFoldedToUpperCase_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<QString>("memo");
+
+    QTest::newRow("a and A both 65") << QStringList{"a", "A"} << QList<int>{65, 65} << "aA";
+    QTest::newRow("braces and tilde") << QStringList{"{", "|", "}", "~"} << QList<int>{91, 92, 93, 94} << "{|}~";
+    QTest::newRow("96 and below unchanged") << QStringList{"`", "@", "1", " "} << QList<int>{96, 64, 49, 32} << "`@1 ";
+    QTest::newRow("Enter 13") << QStringList{"x", "Enter"} << QList<int>{88, 13} << "x\n";
+    QTest::newRow("Backspace 8, and it deletes") << QStringList{"a", "b", "Backspace", "c"}
+                                                << QList<int>{65, 66, 8, 67} << "ac";
+    QTest::newRow("Esc 27") << QStringList{"Esc"} << QList<int>{27} << "";
+    QTest::newRow("Ctrl+letter is its control code") << QStringList{"Ctrl+A", "Ctrl+Z"} << QList<int>{1, 26} << "";
+    QTest::newRow("upper half loses 32") << QStringList{"ä", "ÿ"} << QList<int>{196, 223} << "äÿ";
+    QTest::newRow("euro is 128 in the code page") << QStringList{"€"} << QList<int>{96} << "€";
+    QTest::newRow("outside the code page is ?") << QStringList{"Ω"} << QList<int>{63} << "Ω";
+    QTest::newRow("keys without a character send nothing")
+        << QStringList{"Left", "Home", "F5", "Delete"} << QList<int>{} << "";
+}
+
+void SendingTest::textMemoSendsEachKeyFoldedToUpperCase()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QList<int>, bytes);
+    QFETCH(QString, memo);
+    auto form = freshWindow();
+    form->show();
+    form->MemoTextOut->setFocus();
+    pressAll(form->MemoTextOut, keys);
+    QCOMPARE(fake::library().calls, sent(bytes));
+    QCOMPARE(form->MemoTextOut->toPlainText(), memo);
+}
+
+void SendingTest::pasteSendsOnlyCtrlV()
+{
+    auto form = freshWindow();
+    form->show();
+    QApplication::clipboard()->setText("hello");
+    press(form->MemoTextOut, "Ctrl+V");
+    QCOMPARE(fake::library().calls, sent({22}));
+    QCOMPARE(form->MemoTextOut->toPlainText(), QString("hello"));
+}
+
+void SendingTest::tabMovesTheFocusAndSendsNothing()
+{
+    auto form = freshWindow();
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->MemoBinOut->setFocus();
+    press(form->MemoBinOut, "Tab");
+    QCOMPARE(QApplication::focusWidget(), form->MemoTextOut);
+    press(form->MemoTextOut, "Tab");
+    QVERIFY(fake::library().calls.isEmpty());
+    QVERIFY(form->MemoBinOut->toPlainText().isEmpty());
+    QVERIFY(form->MemoTextOut->toPlainText().isEmpty());
+}
+
+void SendingTest::clearKeepsTheDigitsTyped()
+{
+    auto form = freshWindow();
+    form->show();
+    pressAll(form->MemoBinOut, {"1", "2"});
+    form->ClearClick();
+    pressAll(form->MemoBinOut, {"3", "Enter"});
+    QCOMPARE(fake::library().calls, sent({123}));
+}
+
+void SendingTest::monitorStartSendsSix127EachFollowedByASecond()
+{
+    auto form = freshWindow();
+    form->show();
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    QStringList expected;
+    for (int i = 0; i < 6; ++i)
+        expected << "SENDBYTE(127)" << "DELAY(1000.0)";
+    QCOMPARE(fake::library().calls, expected);
+    QVERIFY(form->MemoTextIn->toPlainText().isEmpty());
+}
+
+void SendingTest::waitsShowTheBusyCursor()
+{
+    auto form = freshWindow();
+    QList<Qt::CursorShape> shapes;
+    fake::library().duringDelay = [&shapes] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        shapes << (cursor ? cursor->shape() : Qt::ArrowCursor);
+    };
+    form->Button3Click();
+    form->Button2Click();
+    QCOMPARE(shapes, QList<Qt::CursorShape>(7, Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QTEST_MAIN(SendingTest)
+#include "test_sending.moc"
