@@ -104,15 +104,20 @@ OpenResult failure(std::string text)
     return {nullptr, {}, std::move(text)};
 }
 
-std::string openFailure(int error, const std::string& path)
+std::string variableOf(const LineSettings& s)
+{
+    return "TELMUR_COM" + std::to_string(s.comNumber);
+}
+
+std::string openFailure(int error, const std::string& path, const LineSettings& s)
 {
     switch (error) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
-        return "no such device (" + errnoText(error)
-               + "). Plug the adapter in, or point the TELMUR_COM variable of this port at "
-                 "the right device (ls /dev/serial/by-id lists USB adapters)";
+    case EIO:
+        return "no such device (" + errnoText(error) + "). Plug the adapter in, or set "
+               + variableOf(s) + " to the right device (ls /dev/serial/by-id lists USB adapters)";
     case EACCES:
     case EPERM:
         return "permission denied. Add your user to the dialout group "
@@ -209,14 +214,14 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return failure(openFailure(errno, path));
+        return failure(openFailure(errno, path, s));
     auto closeWith = [fd](std::string why) {
         ::close(fd);
         return failure(std::move(why));
     };
     if (!isatty(fd))
-        return closeWith("this is not a serial device. Point the TELMUR_COM variable of this "
-                         "port at a tty such as /dev/ttyUSB0");
+        return closeWith("this is not a serial device. Set " + variableOf(s)
+                         + " to a serial device such as /dev/ttyUSB0");
     // Two kinds of claim keep a port to one program: a lock on the file and
     // the terminal's exclusive mode. Root passes through the latter, so it is
     // asked for, not only set.

@@ -1,0 +1,320 @@
+#include "TRMCOMdec.h"
+#include "far_end.h"
+#include "posix_baud.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+QString info()
+{
+    char text[1024];
+    COMINFO(text, sizeof text);
+    return QString::fromUtf8(text);
+}
+
+// Waits for a byte the way the poll does, asking again and again.
+bool waitForInput(int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (INBUFFER() == 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QByteArray readAll(qsizetype count, int timeoutMs = 10000)
+{
+    QByteArray got;
+    got.reserve(count);
+    QDeadlineTimer deadline(timeoutMs);
+    while (got.size() < count && !deadline.hasExpired()) {
+        while (INBUFFER() != 0)
+            got.append(static_cast<char>(READBYTE()));
+        QThread::usleep(200);
+    }
+    return got;
+}
+
+double cpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+class PosixPortTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void farEndReadsBackTheSettings_data();
+    void farEndReadsBackTheSettings();
+    void sayWhatAPseudoTerminalCannotDo();
+    void passesAll256ByteValuesBothWays();
+    void readsAFloodCompletely();
+    void inBufferAsksTheSystemEachTime();
+    void refusesAPortAnotherProgramHolds_data();
+    void refusesAPortAnotherProgramHolds();
+    void reportsPermissionDenied();
+    void explainsWhyItCannotOpen_data();
+    void explainsWhyItCannotOpen();
+    void vanishingDeviceIsNoticedAndReopened();
+
+private:
+    QTemporaryDir dir_;
+    QString link_;
+    std::unique_ptr<FarEnd> board_;
+};
+
+void PosixPortTest::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    link_ = dir_.filePath("board");
+    qputenv("TELMUR_COM2", link_.toLocal8Bit());
+}
+
+void PosixPortTest::init()
+{
+    board_ = std::make_unique<FarEnd>(link_);
+}
+
+void PosixPortTest::cleanup()
+{
+    CLOSECOM();
+    board_.reset();
+}
+
+void PosixPortTest::farEndReadsBackTheSettings_data()
+{
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<uint>("baud");
+    QTest::addColumn<bool>("twoStopBits");
+    QTest::newRow("start-up settings") << QByteArray("COM2:1200,N,7 ,2") << 1200u << true;
+    QTest::newRow("9600 8N1") << QByteArray("COM2:9600,N,8,1") << 9600u << false;
+    QTest::newRow("115200 with blanks") << QByteArray("COM2: 115200 ,n,8 , 2") << 115200u << true;
+    QTest::newRow("custom rate") << QByteArray("COM2:250000,N,8,1") << 250000u << false;
+    QTest::newRow("odd rate") << QByteArray("COM2:1234,E,7,1") << 1234u << false;
+}
+
+void PosixPortTest::farEndReadsBackTheSettings()
+{
+    QFETCH(QByteArray, mode);
+    QFETCH(uint, baud);
+    QFETCH(bool, twoStopBits);
+    QCOMPARE(OPENCOM(mode.constData()), 2);
+    const termios line = board_->lineSettings();
+    std::uint32_t readBaud = 0;
+    QVERIFY(trmcom::readBaud(board_->master(), readBaud));
+    QCOMPARE(readBaud, baud);
+    QCOMPARE(bool(line.c_cflag & CSTOPB), twoStopBits);
+    // Raw 8-bit transparency.
+    QCOMPARE(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
+    QCOMPARE(line.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), tcflag_t(0));
+    QCOMPARE(line.c_oflag & OPOST, tcflag_t(0));
+    QCOMPARE(line.c_cflag & CRTSCTS, tcflag_t(0));
+    QVERIFY(info().startsWith("COM2 = " + link_ + ", " + QString::number(baud) + " baud"));
+}
+
+void PosixPortTest::sayWhatAPseudoTerminalCannotDo()
+{
+    QVERIFY(OPENCOM("COM2:1200,N,7 ,2") > 0);
+    QVERIFY2(info().contains("pseudo-terminal"), qPrintable(info()));
+    QCOMPARE(CTS(), -1);
+    QCOMPARE(DSR(), -1);
+    QCOMPARE(RI(), -1);
+    QCOMPARE(DCD(), -1);
+    QCOMPARE(DTR(1), 0);
+    QCOMPARE(TXD(1), 1);  // break works on a pseudo-terminal too
+    QCOMPARE(TXD(0), 1);
+}
+
+void PosixPortTest::passesAll256ByteValuesBothWays()
+{
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(static_cast<char>(b));
+    // The bytes that terminals like to interpret: XON, XOFF, CR, LF, NUL, 255.
+    all += QByteArray("\x11\x13\r\n\x00\xff", 6);
+
+    board_->write(all);
+    QCOMPARE(readAll(all.size()), all);
+
+    for (char byte : all)
+        QCOMPARE(SENDBYTE(static_cast<unsigned char>(byte)), 1);
+    QCOMPARE(board_->read(all.size()), all);
+
+    QCOMPARE(SENDBYTE(-1), 1);
+    QCOMPARE(SENDBYTE(0x141), 1);
+    QCOMPARE(board_->read(2), QByteArray("\xff\x41"));
+}
+
+void PosixPortTest::readsAFloodCompletely()
+{
+    QVERIFY(OPENCOM("COM2:115200,N,8,1") > 0);
+    QByteArray flood(6 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(42);
+    generator.fillRange(reinterpret_cast<quint32*>(flood.data()), flood.size() / 4);
+    std::thread writer([this, &flood] { board_->write(flood); });
+    const QByteArray got = readAll(flood.size(), 60000);
+    writer.join();
+    QCOMPARE(got.size(), flood.size());
+    QVERIFY(got == flood);
+}
+
+void PosixPortTest::inBufferAsksTheSystemEachTime()
+{
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    QCOMPARE(INBUFFER(), 0);
+    board_->write("a");
+    QVERIFY(waitForInput());
+    QCOMPARE(READBYTE(), int('a'));
+    QCOMPARE(INBUFFER(), 0);
+    board_->write("b");  // arrives while the loop goes on asking
+    QVERIFY(waitForInput());
+    QCOMPARE(READBYTE(), int('b'));
+}
+
+void PosixPortTest::refusesAPortAnotherProgramHolds_data()
+{
+    QTest::addColumn<bool>("exclusiveMode");
+    QTest::newRow("a lock on the device") << false;
+    QTest::newRow("the terminal's exclusive mode") << true;
+}
+
+void PosixPortTest::refusesAPortAnotherProgramHolds()
+{
+    QFETCH(bool, exclusiveMode);
+    const int other = ::open(board_->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(other >= 0);
+    if (exclusiveMode)
+        QCOMPARE(ioctl(other, TIOCEXCL), 0);
+    else
+        QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
+    QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 0);
+    QVERIFY2(info().contains("busy") && info().contains(link_), qPrintable(info()));
+    ioctl(other, TIOCNXCL);
+    ::close(other);
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    // And this terminal's own hold keeps a second one out.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(OPENCOM("COM2:1200,N,8,1") == 0 ? 0 : 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void PosixPortTest::reportsPermissionDenied()
+{
+    if (geteuid() == 0)
+        QVERIFY(chown(board_->slavePath().toLocal8Bit().constData(), 0, 0) == 0);
+    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0600) == 0);
+    int pipeFds[2];
+    QCOMPARE(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        // Someone outside the device's group, as a user not yet in dialout.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        char text[1024];
+        const int opened = OPENCOM("COM2:1200,N,8,1");
+        COMINFO(text, sizeof text);
+        [[maybe_unused]] auto written = ::write(pipeFds[1], text, strlen(text));
+        _exit(opened == 0 ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    char text[1024] = {};
+    [[maybe_unused]] auto got = ::read(pipeFds[0], text, sizeof text - 1);
+    ::close(pipeFds[0]);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    const QString reason = QString::fromUtf8(text);
+    QVERIFY2(reason.contains("permission denied") && reason.contains("dialout"), qPrintable(reason));
+}
+
+void PosixPortTest::explainsWhyItCannotOpen_data()
+{
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<QStringList>("reason");
+    QTest::newRow("no such device") << QByteArray("/dev/telmur-nothing") << QByteArray("COM2:1200,N,8,1")
+                                    << QStringList{"COM2 = /dev/telmur-nothing", "no such device", "TELMUR_COM"};
+    QTest::newRow("not a serial device") << QByteArray("/dev/null") << QByteArray("COM2:1200,N,8,1")
+                                         << QStringList{"/dev/null", "not a serial device"};
+    QTest::newRow("1.5 stop bits with 8 data bits") << QByteArray() << QByteArray("COM2:1200,N,8,1.5")
+                                                    << QStringList{"1.5 stop bits", "5 data bits"};
+    QTest::newRow("bad baud field") << QByteArray() << QByteArray("COM2:12 00,N,8,1")
+                                    << QStringList{"baud rate \"12 00\"", "Correct"};
+    QTest::newRow("bad parity field") << QByteArray() << QByteArray("COM2:1200,Q,8,1")
+                                      << QStringList{"parity \"Q\""};
+}
+
+void PosixPortTest::explainsWhyItCannotOpen()
+{
+    QFETCH(QByteArray, device);
+    QFETCH(QByteArray, mode);
+    QFETCH(QStringList, reason);
+    if (!device.isEmpty())
+        qputenv("TELMUR_COM2", device);
+    const int opened = OPENCOM(mode.constData());
+    qputenv("TELMUR_COM2", link_.toLocal8Bit());
+    QCOMPARE(opened, 0);
+    QCOMPARE(COMINFO(nullptr, 0), -1);
+    for (const QString& part : reason)
+        QVERIFY2(info().contains(part), qPrintable(info()));
+}
+
+void PosixPortTest::vanishingDeviceIsNoticedAndReopened()
+{
+    QVERIFY(OPENCOM("COM2:1200,N,7 ,2") > 0);
+    TIMEOUTS(2);
+    board_->unplug();
+    QCOMPARE(INBUFFER(), 0);
+    QCOMPARE(COMINFO(nullptr, 0), -1);
+    QVERIFY2(info().contains("went away") && info().contains(link_), qPrintable(info()));
+    QCOMPARE(SENDBYTE(65), 0);  // not reported as sent
+
+    // Polled as the window polls, ten times a second, the lost device costs
+    // next to nothing.
+    const double before = cpuSeconds();
+    for (int tick = 0; tick < 20; ++tick) {
+        QCOMPARE(INBUFFER(), 0);
+        QThread::msleep(100);
+    }
+    const double used = cpuSeconds() - before;
+    qInfo("CPU while the device is gone: %.4f s over 2 s", used);
+    QVERIFY(used < 0.2);
+
+    board_->plugIn();
+    QDeadlineTimer deadline(5000);
+    while (COMINFO(nullptr, 0) != 1 && !deadline.hasExpired()) {
+        INBUFFER();
+        QThread::msleep(20);
+    }
+    QCOMPARE(COMINFO(nullptr, 0), 1);
+    QVERIFY(info().contains("1200 baud"));
+    QCOMPARE(board_->lineSettings().c_cflag & CSTOPB, tcflag_t(CSTOPB));
+    board_->write("back");
+    QCOMPARE(readAll(4), QByteArray("back"));
+    QCOMPARE(SENDBYTE('k'), 1);
+    QCOMPARE(board_->read(1), QByteArray("k"));
+}
+
+QTEST_APPLESS_MAIN(PosixPortTest)
+#include "test_posix_port.moc"
