@@ -23,21 +23,24 @@ int CompactView::storedLines() const
     return static_cast<int>(starts_.size()) + 1;
 }
 
-QString CompactView::storedLine(int i) const
+QStringView CompactView::storedLine(int i) const
 {
     if (i == static_cast<int>(starts_.size()))
         return last_;
     const auto begin = done_.begin() + starts_[i];
     const auto end = i + 1 < static_cast<int>(starts_.size()) ? done_.begin() + starts_[i + 1]
                                                               : done_.end();
-    return QString::fromLatin1(std::string(begin, end));
+    earlier_.resize(end - begin);
+    std::copy(begin, end, earlier_.begin());
+    return earlier_;
 }
 
 void CompactView::replaceLine(int i, const QString& text)
 {
     caretLine_ = i;
     if (i == static_cast<int>(starts_.size())) {
-        last_ = text;
+        last_.resize(0);
+        last_ += text;
         return;
     }
     // An earlier line: rare for a view that grows at its end, so the simple way.
@@ -59,7 +62,7 @@ void CompactView::appendBreak()
     starts_.push_back(static_cast<quint32>(done_.size()));
     const QByteArray bytes = last_.toLatin1();
     done_.insert(done_.end(), bytes.begin(), bytes.end());
-    last_.clear();
+    last_.resize(0);
     caretLine_ = static_cast<int>(starts_.size());
 }
 
@@ -91,9 +94,20 @@ QString CompactView::toPlainText() const
     return text;
 }
 
-int CompactView::lineWidth(const QString& text) const
+// Shaping a whole line per received line would cost more than receiving
+// it; the view's lines are plain characters, so their advances add up.
+int CompactView::lineWidth(QStringView text) const
 {
-    return fontMetrics().horizontalAdvance(text);
+    if (advancesFont_ != font()) {
+        advancesFont_ = font();
+        const QFontMetrics metrics(advancesFont_);
+        for (int c = 0; c < 128; ++c)
+            advances_[c] = metrics.horizontalAdvance(QChar(c));
+    }
+    int width = 0;
+    for (QChar c : text)
+        width += c.unicode() < 128 ? advances_[c.unicode()] : fontMetrics().horizontalAdvance(c);
+    return width;
 }
 
 int CompactView::rowsInSight() const
@@ -146,7 +160,7 @@ void CompactView::paintEvent(QPaintEvent*)
         painter.setPen(palette().color(QPalette::HighlightedText));
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
-        const QString text = storedLine(i);
+        const QString text = storedLine(i).toString();
         if (allSelected_)
             painter.fillRect(QRect(x, top, lineWidth(text) + metrics.averageCharWidth(),
                                    metrics.lineSpacing()),

@@ -8,6 +8,7 @@
 #include "memo_lines.h"
 
 #include <QAbstractScrollArea>
+#include <array>
 #include <deque>
 #include <vector>
 
@@ -18,11 +19,13 @@ public:
 
     void clear();
     QString toPlainText() const;
+    // How many characters the view holds, breaks not counted.
+    qsizetype characterCount() const { return static_cast<qsizetype>(done_.size()) + last_.size(); }
     void flush() override;
 
 protected:
     int storedLines() const override;
-    QString storedLine(int i) const override;
+    QStringView storedLine(int i) const override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
 
@@ -37,14 +40,17 @@ private:
     void showCaretLine();
     void copyAll() const;
     int rowsInSight() const;
-    int lineWidth(const QString& text) const;
+    int lineWidth(QStringView text) const;
     static constexpr int margin = 2;
 
     // Every line but the last, back to back; starts_[i] is where line i begins.
     std::deque<char> done_;
     std::vector<quint32> starts_;
     QString last_;
+    mutable QString earlier_;  // an earlier line, as its characters are read
     int widest_ = 0;
     int caretLine_ = -1;
+    mutable QFont advancesFont_;
+    mutable std::array<int, 128> advances_{};
     bool allSelected_ = false;
 };

@@ -26,22 +26,20 @@ int EditorLines::storedLines() const
     return memoLines_ + static_cast<int>(added_.size());
 }
 
-QString EditorLines::storedLine(int i) const
+QStringView EditorLines::storedLine(int i) const
 {
     startOverlay();
-    return i < memoLines_ ? touched(i).text : added_[i - memoLines_];
+    return i < memoLines_ ? QStringView(touched(i).text) : QStringView(added_[i - memoLines_]);
 }
 
 void EditorLines::replaceLine(int i, const QString& text)
 {
     startOverlay();
-    if (i < memoLines_) {
-        Touched& line = touched(i);
-        line.text = text;
-        line.written = true;
-    } else {
-        added_[i - memoLines_] = text;
-    }
+    QString& line = i < memoLines_ ? touched(i).text : added_[i - memoLines_];
+    line.resize(0);
+    line += text;
+    if (i < memoLines_)
+        touched(i).written = true;
     caretLine_ = i;
 }
 

@@ -21,7 +21,7 @@ public:
 
 protected:
     int storedLines() const override;
-    QString storedLine(int i) const override;
+    QStringView storedLine(int i) const override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
 

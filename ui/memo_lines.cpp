@@ -1,16 +1,19 @@
 #include "memo_lines.h"
 
+#include <algorithm>
+
 int MemoLines::lineCount() const
 {
     const int lines = storedLines();
     return storedLine(lines - 1).isEmpty() ? lines - 1 : lines;
 }
 
-QString MemoLines::readLine(int i) const
+QStringView MemoLines::readLine(int i) const
 {
     if (i < 0 || i >= storedLines())
         return {};
-    return storedLine(i).left(readLimit);
+    const QStringView line = storedLine(i);
+    return line.first(std::min(line.size(), readLimit));
 }
 
 void MemoLines::writeLine(int i, const QString& text)

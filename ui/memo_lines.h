@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class MemoLines {
 public:
@@ -17,8 +18,8 @@ public:
     // The number of lines, not counting a last line that is empty.
     int lineCount() const;
     // Line i without its break, at most its first 4096 characters; the empty
-    // text when there is no line i.
-    QString readLine(int i) const;
+    // text when there is no line i. The view is valid until the next write.
+    QStringView readLine(int i) const;
     // Replaces the characters of line i, keeping its break; nothing happens
     // when there is no line i (an empty last line does exist).
     void writeLine(int i, const QString& text);
@@ -31,7 +32,9 @@ public:
 
 protected:
     virtual int storedLines() const = 0;  // breaks + 1, never less than 1
-    virtual QString storedLine(int i) const = 0;
+    virtual QStringView storedLine(int i) const = 0;
+    // Copies the characters rather than sharing the string: the caller may
+    // reuse its buffer, and the store keeps its own.
     virtual void replaceLine(int i, const QString& text) = 0;
     virtual void appendBreak() = 0;
 };

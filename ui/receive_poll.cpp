@@ -24,12 +24,23 @@ const std::array<QString, 256>& decimalEntries()
     return entries;
 }
 
-// A character of code 0 ends the text it is written with, so it adds nothing.
-QString followedBy(QString text, unsigned char code)
+// Line i written as its old text followed by more. The text is put
+// together in a buffer kept from byte to byte, so that a flood costs no
+// allocation per byte.
+void writeFollowedBy(MemoLines& memo, int i, QStringView more)
 {
-    if (code != 0)
-        text += codepage::shownCharacter(code);
-    return text;
+    static QString line;
+    line.resize(0);
+    line += memo.readLine(i);
+    line += more;
+    memo.writeLine(i, line);
+}
+
+// A character of code 0 ends the text it is written with, so it adds nothing.
+QStringView characterText(unsigned char code, QChar& character)
+{
+    character = codepage::shownCharacter(code);
+    return code == 0 ? QStringView() : QStringView(&character, 1);
 }
 
 }  // namespace
@@ -41,14 +52,15 @@ void TForm1::Timer1Timer()
     while (INBUFFER() != 0) {
         const auto b = static_cast<unsigned char>(READBYTE());
 
-        decimal.writeLine(BinLine, decimal.readLine(BinLine) + decimalEntries()[b]);
+        writeFollowedBy(decimal, BinLine, decimalEntries()[b]);
         if (decimal.readLine(BinLine).size() > 80) {
             decimal.addEmptyLine();
             BinLine = decimal.lineCount();
         }
 
+        QChar character;
         if (b != 10)
-            text.writeLine(TextLine, followedBy(text.readLine(TextLine), b));
+            writeFollowedBy(text, TextLine, characterText(b, character));
         if (b == 13) {
             text.addEmptyLine();
             ++TextLine;

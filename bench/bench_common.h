@@ -1,0 +1,69 @@
+// What the receive benchmarks share: the data they send and how they measure.
+#pragma once
+
+#include <QByteArray>
+#include <QRandomGenerator>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace bench {
+
+inline double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// CPU time of the calling thread only: the window's thread, not the feeder's.
+inline double threadCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// "text": lines of printable characters ended by CR LF, as a board's
+// monitor prints them; "random": every byte value alike.
+inline QByteArray testData(const QByteArray& kind, qsizetype size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    QRandomGenerator generator(2026);
+    if (kind == "random") {
+        for (auto& byte : data)
+            byte = static_cast<char>(generator.bounded(256));
+        return data;
+    }
+    qsizetype column = 0;
+    const qsizetype width = 58;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (column == width) {
+            data[i] = '\r';
+        } else if (column == width + 1) {
+            data[i] = '\n';
+            column = -1;
+        } else {
+            data[i] = static_cast<char>(' ' + generator.bounded(95));
+        }
+        ++column;
+    }
+    return data;
+}
+
+// What the decimal view holds once it shows data: each entry and its blank.
+inline qsizetype decimalCharacters(const QByteArray& data)
+{
+    qsizetype count = 0;
+    for (char c : data) {
+        const auto b = static_cast<unsigned char>(c);
+        count += (b >= 100 ? 3 : b >= 10 ? 2 : 1) + 1;
+    }
+    return count;
+}
+
+constexpr double MiB = 1024.0 * 1024.0;
+
+}  // namespace bench

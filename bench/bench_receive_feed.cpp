@@ -1,0 +1,79 @@
+// The window's receive path fed from memory: throughput through both views,
+// the cost per byte as the views fill, and memory per received byte.
+#include "Telmur_trm5.h"
+#include "bench_common.h"
+#include "compact_view.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <cstdio>
+
+namespace feed {
+extern QByteArray pending;
+extern qsizetype next;
+}  // namespace feed
+
+namespace {
+
+// Feeds one chunk as one tick and lets the window paint; returns seconds.
+double tick(QApplication& app, TForm1& form, const QByteArray& chunk)
+{
+    feed::pending = chunk;
+    feed::next = 0;
+    QElapsedTimer clock;
+    clock.start();
+    form.Timer1Timer();
+    app.processEvents();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+}
+
+void run(QApplication& app, const QByteArray& kind)
+{
+    const qsizetype chunkSize = 256 * 1024;
+    const qsizetype total = 10 * 1024 * 1024 + chunkSize;
+    const QByteArray data = bench::testData(kind, total);
+    TForm1 form;
+    form.show();
+    app.processEvents();
+    BinLine = TextLine = 0;
+
+    const double memoryBefore = bench::residentBytes();
+    const double cpuBefore = bench::threadCpuSeconds();
+    double seconds = 0;
+    double costAt0 = 0, costAt1 = 0, costAt10 = 0;
+    for (qsizetype at = 0; at < total; at += chunkSize) {
+        const double taken = tick(app, form, data.mid(at, chunkSize));
+        seconds += taken;
+        const double perByte = taken / static_cast<double>(chunkSize) * 1e9;
+        if (at == 0)
+            costAt0 = perByte;
+        else if (at == 1024 * 1024)
+            costAt1 = perByte;
+        else if (at == 10 * 1024 * 1024)
+            costAt10 = perByte;
+    }
+    const double cpu = bench::threadCpuSeconds() - cpuBefore;
+    feed::pending.clear();
+    const double memory = bench::residentBytes() - memoryBefore;
+
+    std::printf("feed, %-6s: %.2f MiB through both views in %.2f s: %.1f MiB/s, %.3f CPU-s/MiB\n",
+                kind.constData(), total / bench::MiB, seconds, total / bench::MiB / seconds,
+                cpu / (total / bench::MiB));
+    std::printf("feed, %-6s: cost per byte with 0 / 1 / 10 MiB shown: %.0f / %.0f / %.0f ns (10 MiB vs 0: %+.0f %%)\n",
+                kind.constData(), costAt0, costAt1, costAt10, (costAt10 / costAt0 - 1) * 100);
+    std::printf("feed, %-6s: resident memory %.2f bytes per received byte (decimal view %lld chars, text view %d lines)\n",
+                kind.constData(), memory / static_cast<double>(total),
+                static_cast<long long>(form.MemoBinIn->characterCount()),
+                form.MemoTextIn->document()->blockCount());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    run(app, "text");
+    run(app, "random");
+    return 0;
+}

@@ -1,0 +1,34 @@
+// A library that serves bytes from memory, so the window's own cost is
+// measured without a device in the way.
+#include "TRMCOMdec.h"
+
+#include <QByteArray>
+#include <cstring>
+
+namespace feed {
+QByteArray pending;
+qsizetype next = 0;
+}  // namespace feed
+
+extern "C" {
+std::int32_t OPENCOM(const char*) { return 2; }
+std::int32_t CLOSECOM() { return 0; }
+std::int32_t TIMEOUTS(std::int32_t) { return 0; }
+std::int32_t INBUFFER() { return feed::next < feed::pending.size() ? 1 : 0; }
+std::int32_t READBYTE() { return static_cast<unsigned char>(feed::pending[feed::next++]); }
+std::int32_t SENDBYTE(std::int32_t) { return 1; }
+std::int32_t DTR(std::int32_t) { return 1; }
+std::int32_t RTS(std::int32_t) { return 1; }
+std::int32_t TXD(std::int32_t) { return 1; }
+std::int32_t CTS() { return 0; }
+std::int32_t DSR() { return 0; }
+std::int32_t RI() { return 0; }
+std::int32_t DCD() { return 0; }
+std::int32_t DELAY(double) { return 0; }
+std::int32_t COMINFO(char* text, std::int32_t size)
+{
+    if (text && size > 0)
+        std::strncpy(text, "in-memory feed", static_cast<size_t>(size));
+    return 1;
+}
+}
