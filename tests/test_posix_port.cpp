@@ -121,6 +121,9 @@ void PosixPortTest::farEndReadsBackTheSettings()
     QVERIFY(trmcom::readBaud(board_->master(), readBaud));
     QCOMPARE(readBaud, baud);
     QCOMPARE(bool(line.c_cflag & CSTOPB), twoStopBits);
+    // A standard rate reads back as its constant with the ordinary calls too.
+    if (baud == 1200)
+        QCOMPARE(cfgetospeed(&line), speed_t(B1200));
     // Raw 8-bit transparency.
     QCOMPARE(line.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), tcflag_t(0));
     QCOMPARE(line.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), tcflag_t(0));

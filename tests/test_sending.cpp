@@ -1,8 +1,10 @@
 #include "key_input.h"
+#include "memo.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -27,6 +29,7 @@ private slots:
     void textMemoSendsEachKeyFoldedToUpperCase_data();
     void textMemoSendsEachKeyFoldedToUpperCase();
     void pasteSendsOnlyCtrlV();
+    void pasteFromAnEmptyClipboardInsertsNothing();
     void tabMovesTheFocusAndSendsNothing();
     void clearKeepsTheDigitsTyped();
     void monitorStartSendsSix127EachFollowedByASecond();
@@ -115,6 +118,30 @@ void SendingTest::pasteSendsOnlyCtrlV()
     press(form->MemoTextOut, "Ctrl+V");
     QCOMPARE(fake::library().calls, sent({22}));
     QCOMPARE(form->MemoTextOut->toPlainText(), QString("hello"));
+}
+
+void SendingTest::pasteFromAnEmptyClipboardInsertsNothing()
+{
+    auto form = freshWindow();
+    form->show();
+    QApplication::clipboard()->clear();
+    press(form->MemoTextOut, "Ctrl+V");
+    press(form->MemoBinOut, "Ctrl+V");
+    QCOMPARE(fake::library().calls, sent({22}));
+    QVERIFY(form->MemoTextOut->toPlainText().isEmpty());
+
+    // Under X an empty clipboard has no data at all, which Qt 6.4 does not check.
+    struct PastingMemo : Memo {
+        using Memo::Memo;
+        using Memo::canInsertFromMimeData;
+        using Memo::insertFromMimeData;
+    } memo(nullptr);
+    const QMimeData nothing;
+    QVERIFY(!memo.canInsertFromMimeData(nullptr));
+    QVERIFY(!memo.canInsertFromMimeData(&nothing));
+    memo.insertFromMimeData(nullptr);
+    memo.insertFromMimeData(&nothing);
+    QVERIFY(memo.toPlainText().isEmpty());
 }
 
 void SendingTest::tabMovesTheFocusAndSendsNothing()

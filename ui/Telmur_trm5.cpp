@@ -2,12 +2,12 @@
 
 #include "compact_view.h"
 #include "editor_lines.h"
+#include "memo.h"
 #include "selector_box.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -68,14 +68,9 @@ QCheckBox* checkBox(QWidget* form, const QString& caption, int left, int top, in
     return place(new QCheckBox(caption, form), Face::R10, left, top, width, 17);
 }
 
-QPlainTextEdit* memo(QWidget* form, Face face, int left, int top, int width, int height)
+Memo* memo(QWidget* form, Face face, int left, int top, int width, int height)
 {
-    auto* memo = place(new QPlainTextEdit(form), face, left, top, width, height);
-    memo->setTabChangesFocus(true);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    return memo;
+    return place(new Memo(form), face, left, top, width, height);
 }
 
 }  // namespace

@@ -1,0 +1,175 @@
+"""The built terminal in a real X session: a virtual display, a pseudo-terminal
+as the board behind a symlink named by TELMUR_COM2, and a real keyboard and
+mouse through xdotool. Every wait is for a condition, bounded in time."""
+
+import os
+import pty
+import select
+import shutil
+import subprocess
+import tempfile
+import termios
+import time
+
+
+class Timeout(AssertionError):
+    pass
+
+
+def wait_for(condition, timeout=10.0, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Timeout(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+class Board:
+    """The far end of the line: the master side of a pseudo-terminal."""
+
+    def __init__(self, link):
+        self.link = link
+        self.master = None
+        self.plug_in()
+
+    def plug_in(self):
+        self.master, slave = pty.openpty()
+        slave_path = os.ttyname(slave)
+        os.close(slave)
+        os.set_blocking(self.master, False)
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
+        os.symlink(slave_path, self.link)
+
+    def unplug(self):
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+    def write(self, data):
+        os.write(self.master, data)
+
+    def read(self, count, timeout=10.0):
+        got = b""
+        deadline = time.monotonic() + timeout
+        while len(got) < count and time.monotonic() < deadline:
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    got += os.read(self.master, count - len(got))
+                except BlockingIOError:
+                    pass
+                except OSError:  # no one holds the other side: nothing comes
+                    time.sleep(0.05)
+        return got
+
+    def read_timed(self, count, timeout=15.0):
+        """Each byte with the moment it arrived."""
+        arrivals = []
+        deadline = time.monotonic() + timeout
+        while len(arrivals) < count and time.monotonic() < deadline:
+            byte = self.read(1, timeout=0.2)
+            if byte:
+                arrivals.append((byte[0], time.monotonic()))
+        return arrivals
+
+    def settings(self):
+        # A master reports its slave's settings.
+        return termios.tcgetattr(self.master)
+
+
+class TerminalUnderX:
+    def __init__(self, program):
+        self.program = program
+        self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
+        self.board = Board(os.path.join(self.dir, "board"))
+        self.xvfb = None
+        self.terminal = None
+        self.window = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_end)
+        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+                        TELMUR_COM2=self.board.link)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
+        self.terminal = subprocess.Popen([self.program], env=self.env,
+                                         stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "TELMUR - TERMINAL", timeout=20).split()[0]
+        wait_for(lambda: self.geometry()[2:] == (763, 493), what="the window at its size")
+
+    def output(self):
+        """What the terminal printed, and how it ended, for a failure's report."""
+        self.log.flush()
+        with open(self.log.name, "rb") as log:
+            text = log.read().decode(errors="replace")
+        return f"exit code {self.terminal.poll()}; output:\n{text}"
+
+    def stop(self):
+        for process in (self.terminal, self.xvfb):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.board.unplug()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def x(self, *command, timeout=10, check=True):
+        done = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout)
+        if check and done.returncode != 0:
+            raise RuntimeError(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
+        return done.stdout.decode(errors="replace")
+
+    def geometry(self):
+        values = {}
+        for line in self.x("xdotool", "getwindowgeometry", "--shell", self.window).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value)
+        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def title(self):
+        return self.x("xdotool", "getwindowname", self.window).rstrip("\n")
+
+    def click(self, x, y):
+        """A click at a point of the window's client area."""
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+
+    def key(self, *keys):
+        self.x("xdotool", "key", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.x("xdotool", "type", "--delay", "30", text)
+
+    def clipboard(self):
+        return self.x("xclip", "-o", "-selection", "clipboard", check=False)
+
+    def copy_all_of(self, x, y):
+        """Selects all of a view and copies it, as a person would."""
+        self.click(x, y)
+        self.key("ctrl+a", "ctrl+c")
+        return self.clipboard()
+
+    def picture(self, left, top, width, height):
+        """The pixels of a part of the window, to tell two states apart."""
+        done = subprocess.run(["import", "-window", self.window, "-crop",
+                               f"{width}x{height}+{left}+{top}", "rgb:-"],
+                              env=self.env, capture_output=True, timeout=10)
+        return done.stdout
