@@ -7,3 +7,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$here/build-release/bench_receive_feed"
 "$here/build-release/bench_receive_pty"
+"$here/build-release/bench_key_latency"
