@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch root, checks what lands where, starts the
+# installed program, and builds the Debian package and reads its control data.
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
+libdir=$(cd "$root/usr" && ls -d lib*/ | head -1)
+for file in usr/bin/telmur-terminal usr/share/applications/telmur-terminal.desktop \
+            usr/share/icons/hicolor/scalable/apps/telmur-terminal.svg; do
+  [ -e "$root/$file" ] || { echo "not installed: $file"; exit 1; }
+done
+find "$root/usr/$libdir" -name 'libtrmcom.so' | grep -q . || { echo "library not installed"; exit 1; }
+
+# The installed program finds its library beside it and keeps running.
+if ldd "$root/usr/bin/telmur-terminal" | grep -q 'libtrmcom.so => not found'; then
+  echo "the installed program does not find libtrmcom.so"; exit 1
+fi
+set +e
+QT_QPA_PLATFORM=offscreen timeout 2 "$root/usr/bin/telmur-terminal" >/dev/null 2>&1
+status=$?
+set -e
+[ "$status" -eq 124 ] || { echo "the installed program ended with $status instead of running"; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
+deb=$(ls "$root"/package/telmur-terminal_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for needed in qt6-qpa-plugins fonts-liberation2 libqt6widgets6; do
+  [[ "$depends" == *"$needed"* ]] || { echo "the package does not depend on $needed: $depends"; exit 1; }
+done
+contents=$(dpkg-deb -c "$deb")
+[[ "$contents" == *"bin/telmur-terminal"* ]] || { echo "the package lacks the program"; exit 1; }
+echo "installed, started and packaged: $(basename "$deb"), Depends: $depends"
