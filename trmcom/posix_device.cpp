@@ -169,6 +169,12 @@ bool applyFraming(int fd, const LineSettings& s, std::string& refused)
         refused = "cannot read the line settings: " + errnoText(errno);
         return false;
     }
+#ifndef CMSPAR
+    if (s.parity == 'M' || s.parity == 'S') {
+        refused = "this system has no mark or space parity";
+        return false;
+    }
+#endif
     cfmakeraw(&line);
     line.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY | INPCK | PARMRK);
     line.c_iflag |= IGNBRK;

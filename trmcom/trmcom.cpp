@@ -3,8 +3,8 @@
 
 #include "port.h"
 
+#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <thread>
 
