@@ -5,9 +5,9 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
-  fonts-liberation2
+  fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils xdotool xclip imagemagick
-  python3 procps
+  python3 procps file dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -22,11 +22,14 @@ namespace {
 
 // The layout is drawn for 96 dpi and an 8 pt (11 px) face; Liberation Sans
 // stands in, being metric-compatible with the faces such layouts assume.
+// Symbola follows it for the control pictures, which Liberation Sans lacks:
+// it has them in its one face, which Qt also draws bold.
 enum class Face { R8, R10, B8, B10 };
 
 QFont fontFor(Face face)
 {
-    QFont font(QStringLiteral("Liberation Sans"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Symbola")});
     font.setPixelSize(face == Face::R10 || face == Face::B10 ? 13 : 11);
     font.setBold(face == Face::B8 || face == Face::B10);
     return font;

@@ -56,12 +56,21 @@ void CompactView::replaceLine(int i, const QString& text)
     widest_ = std::max(widest_, lineWidth(text));
 }
 
+bool CompactView::appendInPlace(int i, QStringView more)
+{
+    if (i != static_cast<int>(starts_.size()))
+        return false;
+    last_ += more;
+    caretLine_ = i;
+    return true;
+}
+
 void CompactView::appendBreak()
 {
     widest_ = std::max(widest_, lineWidth(last_));
     starts_.push_back(static_cast<quint32>(done_.size()));
-    const QByteArray bytes = last_.toLatin1();
-    done_.insert(done_.end(), bytes.begin(), bytes.end());
+    for (QChar c : std::as_const(last_))
+        done_.push_back(static_cast<char>(c.toLatin1()));
     last_.resize(0);
     caretLine_ = static_cast<int>(starts_.size());
 }
@@ -98,9 +107,9 @@ QString CompactView::toPlainText() const
 // it; the view's lines are plain characters, so their advances add up.
 int CompactView::lineWidth(QStringView text) const
 {
-    if (advancesFont_ != font()) {
-        advancesFont_ = font();
-        const QFontMetrics metrics(advancesFont_);
+    if (advancesFor_ != font().key()) {
+        advancesFor_ = font().key();
+        const QFontMetrics metrics(font());
         for (int c = 0; c < 128; ++c)
             advances_[c] = metrics.horizontalAdvance(QChar(c));
     }
@@ -195,6 +204,11 @@ void CompactView::mousePressEvent(QMouseEvent* event)
         viewport()->update();
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CompactView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
 }
 
 void CompactView::contextMenuEvent(QContextMenuEvent* event)

@@ -28,11 +28,13 @@ protected:
     QStringView storedLine(int i) const override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
+    bool appendInPlace(int i, QStringView more) override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -50,7 +52,7 @@ private:
     mutable QString earlier_;  // an earlier line, as its characters are read
     int widest_ = 0;
     int caretLine_ = -1;
-    mutable QFont advancesFont_;
+    mutable QString advancesFor_;  // the font the advances were measured in
     mutable std::array<int, 128> advances_{};
     bool allSelected_ = false;
 };

@@ -43,10 +43,22 @@ void EditorLines::replaceLine(int i, const QString& text)
     caretLine_ = i;
 }
 
+bool EditorLines::appendInPlace(int i, QStringView more)
+{
+    startOverlay();
+    if (i < memoLines_)
+        return false;
+    added_[i - memoLines_] += more;
+    caretLine_ = i;
+    return true;
+}
+
 void EditorLines::appendBreak()
 {
     startOverlay();
     added_.append(QString());
+    // Room for a whole received line, so that it grows without reallocating.
+    added_.back().reserve(80);
     caretLine_ = storedLines() - 1;
 }
 

@@ -24,6 +24,7 @@ protected:
     QStringView storedLine(int i) const override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
+    bool appendInPlace(int i, QStringView more) override;
 
 private:
     struct Touched {

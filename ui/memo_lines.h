@@ -2,12 +2,14 @@
 //
 // A memo's text is lines separated by breaks; a text with k breaks has k + 1
 // lines, the last of which may be empty, and an empty text has one empty
-// line. Subclasses store the lines; the meanings of the four operations live
-// here, once.
+// line. Subclasses store the lines; the meanings of the operations live here,
+// once. They are inline so that a tick working on a final store pays no call
+// per operation.
 #pragma once
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 
 class MemoLines {
 public:
@@ -16,15 +18,41 @@ public:
     virtual ~MemoLines() = default;
 
     // The number of lines, not counting a last line that is empty.
-    int lineCount() const;
+    int lineCount() const
+    {
+        const int lines = storedLines();
+        return storedLine(lines - 1).isEmpty() ? lines - 1 : lines;
+    }
     // Line i without its break, at most its first 4096 characters; the empty
     // text when there is no line i. The view is valid until the next write.
-    QStringView readLine(int i) const;
+    QStringView readLine(int i) const
+    {
+        if (i < 0 || i >= storedLines())
+            return {};
+        const QStringView line = storedLine(i);
+        return line.first(std::min(line.size(), readLimit));
+    }
     // Replaces the characters of line i, keeping its break; nothing happens
     // when there is no line i (an empty last line does exist).
-    void writeLine(int i, const QString& text);
+    void writeLine(int i, const QString& text)
+    {
+        if (i >= 0 && i < storedLines())
+            replaceLine(i, text);
+    }
     // Appends one line break at the very end of the text.
-    void addEmptyLine();
+    void addEmptyLine() { appendBreak(); }
+    // Exactly writeLine(i, readLine(i) + more). A store may do it in place
+    // where that gives the same text, so a byte costs no copy of its line.
+    void appendToLine(int i, QStringView more)
+    {
+        if (i < 0 || i >= storedLines())
+            return;
+        if (storedLine(i).size() <= readLimit && appendInPlace(i, more))
+            return;
+        QString line = readLine(i).toString();
+        line += more;
+        replaceLine(i, line);
+    }
 
     // Hands the widget what changed since the last call, in one update, and
     // shows the newest written place.
@@ -37,4 +65,7 @@ protected:
     // reuse its buffer, and the store keeps its own.
     virtual void replaceLine(int i, const QString& text) = 0;
     virtual void appendBreak() = 0;
+    // Appends to line i in place and returns true, or returns false when this
+    // store cannot do so for that line.
+    virtual bool appendInPlace(int i, QStringView more) = 0;
 };

@@ -24,18 +24,6 @@ const std::array<QString, 256>& decimalEntries()
     return entries;
 }
 
-// Line i written as its old text followed by more. The text is put
-// together in a buffer kept from byte to byte, so that a flood costs no
-// allocation per byte.
-void writeFollowedBy(MemoLines& memo, int i, QStringView more)
-{
-    static QString line;
-    line.resize(0);
-    line += memo.readLine(i);
-    line += more;
-    memo.writeLine(i, line);
-}
-
 // A character of code 0 ends the text it is written with, so it adds nothing.
 QStringView characterText(unsigned char code, QChar& character)
 {
@@ -47,12 +35,12 @@ QStringView characterText(unsigned char code, QChar& character)
 
 void TForm1::Timer1Timer()
 {
-    MemoLines& decimal = *MemoBinIn;
-    MemoLines& text = *textInLines_;
+    CompactView& decimal = *MemoBinIn;
+    EditorLines& text = *textInLines_;
     while (INBUFFER() != 0) {
         const auto b = static_cast<unsigned char>(READBYTE());
 
-        writeFollowedBy(decimal, BinLine, decimalEntries()[b]);
+        decimal.appendToLine(BinLine, decimalEntries()[b]);
         if (decimal.readLine(BinLine).size() > 80) {
             decimal.addEmptyLine();
             BinLine = decimal.lineCount();
@@ -60,7 +48,7 @@ void TForm1::Timer1Timer()
 
         QChar character;
         if (b != 10)
-            writeFollowedBy(text, TextLine, characterText(b, character));
+            text.appendToLine(TextLine, characterText(b, character));
         if (b == 13) {
             text.addEmptyLine();
             ++TextLine;

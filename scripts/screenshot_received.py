@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Starts the built terminal under a virtual X display with a pseudo-terminal
+as COM2, opens it, lets the board send every byte value 0 to 255, and writes a
+PNG of the window: scripts/screenshot_received.py [output.png]"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "e2e"))
+from terminal_under_x import TerminalUnderX, wait_for  # noqa: E402
+
+out = sys.argv[1] if len(sys.argv) > 1 else "received.png"
+program = os.environ.get("TELMUR_PROGRAM", os.path.join(os.path.dirname(__file__), "..", "build", "telmur-terminal"))
+t = TerminalUnderX(program)
+try:
+    t.start()
+    closed = t.picture(40, 256, 100, 14)
+    t.click(60, 228)  # Open
+    wait_for(lambda: t.picture(40, 256, 100, 14) != closed, what="the port open")
+    t.board.write(bytes(range(256)))
+    wait_for(lambda: "254 255 " in t.copy_all_of(540, 30), what="all 256 bytes shown")
+    view = (344, 8, 401, 65)
+
+    def settled():
+        """The view's picture once two looks in a row agree."""
+        previous = [None]
+
+        def same_again():
+            now = t.picture(*view)
+            same, previous[0] = now == previous[0], now
+            return same and now
+
+        return wait_for(same_again, what="the view drawn")
+
+    selected = settled()
+    t.click(540, 30)  # a click in the view ends the selection the copy made
+    wait_for(lambda: t.picture(*view) != selected, what="the selection gone")
+    settled()
+    subprocess.run(["import", "-window", t.window, out], env=t.env, check=True)
+    print("wrote", out)
+finally:
+    t.stop()

@@ -1,0 +1,83 @@
+#include "compact_view.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
+
+class CompactViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void selectAllAndCopyGiveTheWholeText();
+    void aClickOrDoubleClickEndsTheSelection_data();
+    void aClickOrDoubleClickEndsTheSelection();
+    void wideLineScrollsSidewaysToItsEnd();
+};
+
+static void fill(CompactView& view, const QStringList& lines)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            view.addEmptyLine();
+        view.writeLine(static_cast<int>(i), lines[i]);
+    }
+    view.flush();
+}
+
+void CompactViewTest::selectAllAndCopyGiveTheWholeText()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    fill(view, {"65 66 ", "67 ", ""});
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));  // nothing selected yet
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("65 66 \n67 \n"));
+}
+
+void CompactViewTest::aClickOrDoubleClickEndsTheSelection_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("click") << false;
+    QTest::newRow("double-click") << true;
+}
+
+void CompactViewTest::aClickOrDoubleClickEndsTheSelection()
+{
+    QFETCH(bool, doubleClick);
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    fill(view, {"1 2 3 "});
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    const QImage selected = view.viewport()->grab().toImage();
+    if (doubleClick)
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton);
+    else
+        QTest::mouseClick(view.viewport(), Qt::LeftButton);
+    QVERIFY(view.viewport()->grab().toImage() != selected);
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+}
+
+void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    fill(view, {QString("200 ").repeated(21)});
+    QScrollBar* columns = view.horizontalScrollBar();
+    QVERIFY(columns->maximum() > 0);
+    QCOMPARE(columns->value(), columns->maximum());
+    view.readLine(0);
+    view.lineCount();
+    view.flush();
+    QCOMPARE(columns->value(), columns->maximum());
+}
+
+QTEST_MAIN(CompactViewTest)
+#include "test_compact_view.moc"
