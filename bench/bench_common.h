@@ -4,13 +4,21 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <fstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
 namespace bench {
 
+// What is resident once freed memory has gone back to the system, so that
+// the figure is what the views hold, not what a tick used on the way.
 inline double residentBytes()
 {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <cstdio>
+#include <cstdlib>
 
 namespace feed {
 extern QByteArray pending;
@@ -28,10 +29,10 @@ double tick(QApplication& app, TForm1& form, const QByteArray& chunk)
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-void run(QApplication& app, const QByteArray& kind)
+void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
 {
     const qsizetype chunkSize = 256 * 1024;
-    const qsizetype total = 10 * 1024 * 1024 + chunkSize;
+    const qsizetype total = mebibytes * 1024 * 1024 + chunkSize;
     const QByteArray data = bench::testData(kind, total);
     TForm1 form;
     form.show();
@@ -70,10 +71,13 @@ void run(QApplication& app, const QByteArray& kind)
 
 }  // namespace
 
+// bench_receive_feed [MiB]: 10 by default; under callgrind a smaller feed
+// gives instruction counts that do not depend on the machine's load.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    run(app, "text");
-    run(app, "random");
+    const qsizetype mebibytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    run(app, "text", mebibytes);
+    run(app, "random", mebibytes);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -18,70 +19,35 @@ CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setCursor(Qt::IBeamCursor);
 }
 
-int CompactView::storedLines() const
+QStringView CompactView::earlierLine(int i) const
 {
-    return static_cast<int>(starts_.size()) + 1;
-}
-
-QStringView CompactView::storedLine(int i) const
-{
-    if (i == static_cast<int>(starts_.size()))
-        return last_;
-    const auto begin = done_.begin() + starts_[i];
-    const auto end = i + 1 < static_cast<int>(starts_.size()) ? done_.begin() + starts_[i + 1]
-                                                              : done_.end();
-    earlier_.resize(end - begin);
-    std::copy(begin, end, earlier_.begin());
+    done_.unpack(static_cast<std::size_t>(i), earlier_);
     return earlier_;
 }
 
 void CompactView::replaceLine(int i, const QString& text)
 {
     caretLine_ = i;
-    if (i == static_cast<int>(starts_.size())) {
-        last_.resize(0);
-        last_ += text;
+    if (i == static_cast<int>(done_.lines())) {
+        last_.assign(QStringView(text).utf16(), static_cast<size_t>(text.size()));
         return;
     }
-    // An earlier line: rare for a view that grows at its end, so the simple way.
-    const QByteArray bytes = text.toLatin1();
-    const auto begin = done_.begin() + starts_[i];
-    const auto end = i + 1 < static_cast<int>(starts_.size()) ? done_.begin() + starts_[i + 1]
-                                                              : done_.end();
-    const auto oldLength = static_cast<qint64>(end - begin);
-    const auto at = done_.erase(begin, end);
-    done_.insert(at, bytes.begin(), bytes.end());
-    for (auto k = static_cast<size_t>(i) + 1; k < starts_.size(); ++k)
-        starts_[k] = static_cast<quint32>(starts_[k] + bytes.size() - oldLength);
+    done_.replace(static_cast<std::size_t>(i), {QStringView(text).utf16(), static_cast<std::size_t>(text.size())});
     widest_ = std::max(widest_, lineWidth(text));
-}
-
-bool CompactView::appendInPlace(int i, QStringView more)
-{
-    if (i != static_cast<int>(starts_.size()))
-        return false;
-    last_ += more;
-    caretLine_ = i;
-    return true;
 }
 
 void CompactView::appendBreak()
 {
     widest_ = std::max(widest_, lineWidth(last_));
-    starts_.push_back(static_cast<quint32>(done_.size()));
-    for (QChar c : std::as_const(last_))
-        done_.push_back(static_cast<char>(c.toLatin1()));
-    last_.resize(0);
-    caretLine_ = static_cast<int>(starts_.size());
+    done_.append(last_);
+    last_.clear();
+    caretLine_ = static_cast<int>(done_.lines());
 }
 
 void CompactView::clear()
 {
     done_.clear();
-    done_.shrink_to_fit();
-    starts_.clear();
-    starts_.shrink_to_fit();
-    last_.clear();
+    last_ = {};
     widest_ = 0;
     caretLine_ = -1;
     allSelected_ = false;
@@ -94,7 +60,7 @@ void CompactView::clear()
 QString CompactView::toPlainText() const
 {
     QString text;
-    text.reserve(static_cast<qsizetype>(done_.size() + starts_.size() + last_.size()));
+    text.reserve(static_cast<qsizetype>(done_.characters() + done_.lines() + last_.size()));
     for (int i = 0; i < storedLines(); ++i) {
         if (i > 0)
             text += u'\n';
@@ -107,8 +73,8 @@ QString CompactView::toPlainText() const
 // it; the view's lines are plain characters, so their advances add up.
 int CompactView::lineWidth(QStringView text) const
 {
-    if (advancesFor_ != font().key()) {
-        advancesFor_ = font().key();
+    if (!advancesMeasured_) {
+        advancesMeasured_ = true;
         const QFontMetrics metrics(font());
         for (int c = 0; c < 128; ++c)
             advances_[c] = metrics.horizontalAdvance(QChar(c));
@@ -176,6 +142,13 @@ void CompactView::paintEvent(QPaintEvent*)
                              palette().color(QPalette::Highlight));
         painter.drawText(x, top + metrics.ascent(), text);
     }
+}
+
+void CompactView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange)
+        advancesMeasured_ = false;
+    QAbstractScrollArea::changeEvent(event);
 }
 
 void CompactView::resizeEvent(QResizeEvent* event)

@@ -6,10 +6,12 @@
 #pragma once
 
 #include "memo_lines.h"
+#include "packed_lines.h"
 
 #include <QAbstractScrollArea>
 #include <array>
 #include <deque>
+#include <string>
 #include <vector>
 
 class CompactView final : public QAbstractScrollArea, public MemoLines {
@@ -20,24 +22,37 @@ public:
     void clear();
     QString toPlainText() const;
     // How many characters the view holds, breaks not counted.
-    qsizetype characterCount() const { return static_cast<qsizetype>(done_.size()) + last_.size(); }
+    qsizetype characterCount() const { return static_cast<qsizetype>(done_.characters() + last_.size()); }
     void flush() override;
 
 protected:
-    int storedLines() const override;
-    QStringView storedLine(int i) const override;
+    // The receive poll calls these for every byte, so they are inline.
+    int storedLines() const override { return static_cast<int>(done_.lines()) + 1; }
+    QStringView storedLine(int i) const override
+    {
+        return i == static_cast<int>(done_.lines()) ? QStringView(last_) : earlierLine(i);
+    }
+    bool appendInPlace(int i, QStringView more) override
+    {
+        if (i != static_cast<int>(done_.lines()))
+            return false;
+        last_.append(more.utf16(), static_cast<size_t>(more.size()));
+        caretLine_ = i;
+        return true;
+    }
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
-    bool appendInPlace(int i, QStringView more) override;
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    QStringView earlierLine(int i) const;
     void updateScrollBars();
     void showCaretLine();
     void copyAll() const;
@@ -45,14 +60,12 @@ private:
     int lineWidth(QStringView text) const;
     static constexpr int margin = 2;
 
-    // Every line but the last, back to back; starts_[i] is where line i begins.
-    std::deque<char> done_;
-    std::vector<quint32> starts_;
-    QString last_;
+    PackedLines done_;     // every line but the last
+    std::u16string last_;  // the last line, where the text grows
     mutable QString earlier_;  // an earlier line, as its characters are read
     int widest_ = 0;
     int caretLine_ = -1;
-    mutable QString advancesFor_;  // the font the advances were measured in
+    mutable bool advancesMeasured_ = false;  // in the view's present font
     mutable std::array<int, 128> advances_{};
     bool allSelected_ = false;
 };

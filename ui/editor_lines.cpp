@@ -4,10 +4,8 @@
 
 EditorLines::EditorLines(QPlainTextEdit* memo) : memo_(memo) {}
 
-void EditorLines::startOverlay() const
+void EditorLines::takeMemoAsItIs() const
 {
-    if (overlay_)
-        return;
     overlay_ = true;
     memoLines_ = memo_->document()->blockCount();
 }
@@ -20,43 +18,24 @@ EditorLines::Touched& EditorLines::touched(int i) const
     return found->second;
 }
 
-int EditorLines::storedLines() const
-{
-    startOverlay();
-    return memoLines_ + static_cast<int>(added_.size());
-}
-
-QStringView EditorLines::storedLine(int i) const
-{
-    startOverlay();
-    return i < memoLines_ ? QStringView(touched(i).text) : QStringView(added_[i - memoLines_]);
-}
-
 void EditorLines::replaceLine(int i, const QString& text)
 {
     startOverlay();
-    QString& line = i < memoLines_ ? touched(i).text : added_[i - memoLines_];
-    line.resize(0);
-    line += text;
-    if (i < memoLines_)
-        touched(i).written = true;
+    if (i < memoLines_) {
+        Touched& line = touched(i);
+        line.text.resize(0);
+        line.text += text;
+        line.written = true;
+    } else {
+        added_[i - memoLines_].assign(QStringView(text).utf16(), static_cast<size_t>(text.size()));
+    }
     caretLine_ = i;
-}
-
-bool EditorLines::appendInPlace(int i, QStringView more)
-{
-    startOverlay();
-    if (i < memoLines_)
-        return false;
-    added_[i - memoLines_] += more;
-    caretLine_ = i;
-    return true;
 }
 
 void EditorLines::appendBreak()
 {
     startOverlay();
-    added_.append(QString());
+    added_.emplace_back();
     // Room for a whole received line, so that it grows without reallocating.
     added_.back().reserve(80);
     caretLine_ = storedLines() - 1;
@@ -77,9 +56,18 @@ void EditorLines::flush()
         cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
         cursor.insertText(line.text);
     }
-    if (!added_.isEmpty()) {
+    if (!added_.empty()) {
+        QString text;
+        size_t length = 0;
+        for (const auto& line : added_)
+            length += line.size() + 1;
+        text.reserve(static_cast<qsizetype>(length));
+        for (const auto& line : added_) {
+            text += u'\n';
+            text += QStringView(line);
+        }
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(u'\n' + added_.join(u'\n'));
+        cursor.insertText(text);
     }
     cursor.endEditBlock();
 

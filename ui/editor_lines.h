@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <map>
+#include <string>
+#include <vector>
 
 class EditorLines final : public MemoLines {
 public:
@@ -20,24 +22,46 @@ public:
     void flush() override;
 
 protected:
-    int storedLines() const override;
-    QStringView storedLine(int i) const override;
+    // The receive poll calls these for every byte, so they are inline.
+    int storedLines() const override
+    {
+        startOverlay();
+        return memoLines_ + static_cast<int>(added_.size());
+    }
+    QStringView storedLine(int i) const override
+    {
+        startOverlay();
+        return i < memoLines_ ? QStringView(touched(i).text) : QStringView(added_[i - memoLines_]);
+    }
+    bool appendInPlace(int i, QStringView more) override
+    {
+        startOverlay();
+        if (i < memoLines_)
+            return false;
+        added_[i - memoLines_].append(more.utf16(), static_cast<size_t>(more.size()));
+        caretLine_ = i;
+        return true;
+    }
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
-    bool appendInPlace(int i, QStringView more) override;
 
 private:
     struct Touched {
         QString text;
         bool written = false;
     };
-    void startOverlay() const;
+    void startOverlay() const
+    {
+        if (!overlay_)
+            takeMemoAsItIs();
+    }
+    void takeMemoAsItIs() const;
     Touched& touched(int i) const;
 
     QPointer<QPlainTextEdit> memo_;
     mutable bool overlay_ = false;
     mutable int memoLines_ = 0;
     mutable std::map<int, Touched> touched_;
-    QStringList added_;
+    std::vector<std::u16string> added_;  // lines after the memo's last
     int caretLine_ = -1;
 };
