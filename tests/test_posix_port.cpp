@@ -2,7 +2,9 @@
 #include "far_end.h"
 #include "posix_baud.h"
 
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <csignal>
 #include <QTest>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -69,6 +71,7 @@ private slots:
     void inBufferAsksTheSystemEachTime();
     void refusesAPortAnotherProgramHolds_data();
     void refusesAPortAnotherProgramHolds();
+    void honoursALiveUucpLockFile();
     void reportsPermissionDenied();
     void explainsWhyItCannotOpen_data();
     void explainsWhyItCannotOpen();
@@ -194,17 +197,17 @@ void PosixPortTest::inBufferAsksTheSystemEachTime()
 
 void PosixPortTest::refusesAPortAnotherProgramHolds_data()
 {
-    QTest::addColumn<bool>("exclusiveMode");
-    QTest::newRow("a lock on the device") << false;
-    QTest::newRow("the terminal's exclusive mode") << true;
+    QTest::addColumn<int>("claim");
+    QTest::newRow("a lock on the device") << 0;
+    QTest::newRow("the terminal's exclusive mode") << 1;
 }
 
 void PosixPortTest::refusesAPortAnotherProgramHolds()
 {
-    QFETCH(bool, exclusiveMode);
+    QFETCH(int, claim);
     const int other = ::open(board_->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
     QVERIFY(other >= 0);
-    if (exclusiveMode)
+    if (claim == 1)
         QCOMPARE(ioctl(other, TIOCEXCL), 0);
     else
         QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
@@ -220,6 +223,29 @@ void PosixPortTest::refusesAPortAnotherProgramHolds()
     int status = 0;
     waitpid(child, &status, 0);
     QCOMPARE(WEXITSTATUS(status), 0);
+}
+
+void PosixPortTest::honoursALiveUucpLockFile()
+{
+    // A lock file names the device's own name; a pseudo-terminal's is its number.
+    QDir().mkpath("/run/lock");
+    const QString lockPath = "/run/lock/LCK.." + QFileInfo(board_->slavePath()).fileName();
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::WriteOnly))
+        QSKIP("cannot write lock files here");
+    const pid_t holder = fork();
+    if (holder == 0) {
+        pause();
+        _exit(0);
+    }
+    lock.write(QByteArray::number(holder).rightJustified(10) + "\n");
+    lock.close();
+    QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 0);
+    QVERIFY2(info().contains("busy"), qPrintable(info()));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);  // the holder is gone: the file is stale
+    QFile::remove(lockPath);
 }
 
 void PosixPortTest::reportsPermissionDenied()

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -98,6 +101,30 @@ private:
     size_t next_ = 0;
     size_t filled_ = 0;
 };
+
+// Some programs (minicom among them) claim a port only with a UUCP lock
+// file naming their process; a file whose process is gone is stale.
+bool heldByLockFile(const std::string& path)
+{
+    char device[PATH_MAX];
+    if (!realpath(path.c_str(), device))
+        return false;
+    const char* name = std::strrchr(device, '/');
+    name = name ? name + 1 : device;
+    for (const char* directory : {"/var/lock", "/run/lock", "/var/spool/lock"}) {
+        const std::string lockPath = std::string(directory) + "/LCK.." + name;
+        const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (lock < 0)
+            continue;
+        char text[32] = {};
+        const ssize_t got = ::read(lock, text, sizeof text - 1);
+        ::close(lock);
+        const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
+        if (pid > 0 && pid != getpid() && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
+            return true;
+    }
+    return false;
+}
 
 OpenResult failure(std::string text)
 {
@@ -217,6 +244,8 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
 {
     if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5)
         return failure("1.5 stop bits exist only with 5 data bits. Choose 1 or 2 stop bits");
+    if (heldByLockFile(path))
+        return failure(busyText(path));
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
