@@ -30,12 +30,18 @@ public:
         slavePath_ = QString::fromLocal8Bit(ttyname(slave));
         ::close(slave);  // only the terminal under test holds the slave
         fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        QFile::remove(link_);
-        QFile::link(slavePath_, link_);
+        // Put in place at once, so the path never names nothing or another device.
+        const QString fresh = link_ + ".new";
+        QFile::remove(fresh);
+        QFile::link(slavePath_, fresh);
+        ::rename(fresh.toLocal8Bit().constData(), link_.toLocal8Bit().constData());
     }
 
+    // Like an unplugged adapter, the device takes its name with it: a stale
+    // name could otherwise reach the next pseudo-terminal given that number.
     void unplug()
     {
+        QFile::remove(link_);
         if (master_ >= 0)
             ::close(master_);
         master_ = -1;

@@ -26,7 +26,7 @@ void WindowRealPortTest::opensExchangesBytesLosesAndRegainsTheBoard()
     form.show();
 
     QTest::mouseClick(form.Open, Qt::LeftButton);
-    QCOMPARE(form.Success->text(), QString("COM2 geöffnet"));
+    QVERIFY2(form.Success->text() == QString("COM2 geöffnet"), qPrintable(form.Success->toolTip()));
     QVERIFY2(form.Success->toolTip().startsWith("COM2 = " + link + ", 1200 baud"),
              qPrintable(form.Success->toolTip()));
 

@@ -27,7 +27,14 @@ void EditorLines::replaceLine(int i, const QString& text)
         line.text += text;
         line.written = true;
     } else {
-        added_[i - memoLines_].assign(QStringView(text).utf16(), static_cast<size_t>(text.size()));
+        const auto k = static_cast<std::size_t>(i - memoLines_);
+        const QStringView old = addedLine(i - memoLines_);
+        const std::size_t start = added_[k];
+        const auto grown = static_cast<std::ptrdiff_t>(text.size()) - old.size();
+        addedText_.replace(start, static_cast<std::size_t>(old.size()), QStringView(text).utf16(),
+                           static_cast<std::size_t>(text.size()));
+        for (std::size_t later = k + 1; later < added_.size(); ++later)
+            added_[later] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(added_[later]) + grown);
     }
     caretLine_ = i;
 }
@@ -35,9 +42,7 @@ void EditorLines::replaceLine(int i, const QString& text)
 void EditorLines::appendBreak()
 {
     startOverlay();
-    added_.emplace_back();
-    // Room for a whole received line, so that it grows without reallocating.
-    added_.back().reserve(80);
+    added_.push_back(addedText_.size());
     caretLine_ = storedLines() - 1;
 }
 
@@ -58,13 +63,10 @@ void EditorLines::flush()
     }
     if (!added_.empty()) {
         QString text;
-        size_t length = 0;
-        for (const auto& line : added_)
-            length += line.size() + 1;
-        text.reserve(static_cast<qsizetype>(length));
-        for (const auto& line : added_) {
+        text.reserve(static_cast<qsizetype>(addedText_.size() + added_.size()));
+        for (std::size_t k = 0; k < added_.size(); ++k) {
             text += u'\n';
-            text += QStringView(line);
+            text += addedLine(static_cast<int>(k));
         }
         cursor.movePosition(QTextCursor::End);
         cursor.insertText(text);
@@ -81,5 +83,6 @@ void EditorLines::flush()
     overlay_ = false;
     touched_.clear();
     added_.clear();
+    addedText_.clear();
     caretLine_ = -1;
 }

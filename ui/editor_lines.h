@@ -31,14 +31,14 @@ protected:
     QStringView storedLine(int i) const override
     {
         startOverlay();
-        return i < memoLines_ ? QStringView(touched(i).text) : QStringView(added_[i - memoLines_]);
+        return i < memoLines_ ? QStringView(touched(i).text) : addedLine(i - memoLines_);
     }
     bool appendInPlace(int i, QStringView more) override
     {
         startOverlay();
-        if (i < memoLines_)
+        if (i != storedLines() - 1 || added_.empty())
             return false;
-        added_[i - memoLines_].append(more.utf16(), static_cast<size_t>(more.size()));
+        addedText_.append(more.utf16(), static_cast<size_t>(more.size()));
         caretLine_ = i;
         return true;
     }
@@ -56,12 +56,23 @@ private:
             takeMemoAsItIs();
     }
     void takeMemoAsItIs() const;
+    QStringView addedLine(int k) const
+    {
+        const std::size_t start = added_[static_cast<std::size_t>(k)];
+        const std::size_t end = static_cast<std::size_t>(k) + 1 < added_.size() ? added_[static_cast<std::size_t>(k) + 1]
+                                                                               : addedText_.size();
+        return QStringView(addedText_.data() + start, static_cast<qsizetype>(end - start));
+    }
     Touched& touched(int i) const;
 
     QPointer<QPlainTextEdit> memo_;
     mutable bool overlay_ = false;
     mutable int memoLines_ = 0;
     mutable std::map<int, Touched> touched_;
-    std::vector<std::u16string> added_;  // lines after the memo's last
+    // The lines after the memo's last, back to back in one buffer (a flood
+    // adds many, and one buffer leaves no holes between the memo's own
+    // allocations); added_[k] is where line k begins.
+    std::u16string addedText_;
+    std::vector<std::size_t> added_;
     int caretLine_ = -1;
 };

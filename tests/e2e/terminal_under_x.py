@@ -40,11 +40,18 @@ class Board:
         slave_path = os.ttyname(slave)
         os.close(slave)
         os.set_blocking(self.master, False)
-        if os.path.lexists(self.link):
-            os.unlink(self.link)
-        os.symlink(slave_path, self.link)
+        # Put in place at once, so the path never names nothing or another device.
+        fresh = self.link + ".new"
+        if os.path.lexists(fresh):
+            os.unlink(fresh)
+        os.symlink(slave_path, fresh)
+        os.rename(fresh, self.link)
 
     def unplug(self):
+        # Like an unplugged adapter, the device takes its name with it: a
+        # stale name could reach the next pseudo-terminal given that number.
+        if os.path.lexists(self.link):
+            os.unlink(self.link)
         if self.master is not None:
             os.close(self.master)
             self.master = None
