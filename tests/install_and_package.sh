@@ -26,7 +26,7 @@ set -e
 (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
 deb=$(ls "$root"/package/telmur-terminal_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in qt6-qpa-plugins fonts-liberation2 libqt6widgets6; do
+for needed in fonts-liberation2 fonts-symbola libqt6widgets6 libqt6gui6; do
   [[ "$depends" == *"$needed"* ]] || { echo "the package does not depend on $needed: $depends"; exit 1; }
 done
 contents=$(dpkg-deb -c "$deb")
