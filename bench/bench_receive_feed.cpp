@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 
 namespace feed {
@@ -32,7 +34,8 @@ double tick(QApplication& app, TForm1& form, const QByteArray& chunk)
 void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
 {
     const qsizetype chunkSize = 256 * 1024;
-    const qsizetype total = mebibytes * 1024 * 1024 + chunkSize;
+    const qsizetype chunksPerPoint = 4;  // the cost at a point is the least of these, the others met other load
+    const qsizetype total = mebibytes * 1024 * 1024 + chunksPerPoint * chunkSize;
     const QByteArray data = bench::testData(kind, total);
     TForm1 form;
     form.show();
@@ -42,18 +45,17 @@ void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();
     double seconds = 0;
-    double costAt0 = 0, costAt1 = 0, costAt10 = 0;
+    std::vector<double> perByte;
     for (qsizetype at = 0; at < total; at += chunkSize) {
         const double taken = tick(app, form, data.mid(at, chunkSize));
         seconds += taken;
-        const double perByte = taken / static_cast<double>(chunkSize) * 1e9;
-        if (at == 0)
-            costAt0 = perByte;
-        else if (at == 1024 * 1024)
-            costAt1 = perByte;
-        else if (at == 10 * 1024 * 1024)
-            costAt10 = perByte;
+        perByte.push_back(taken / static_cast<double>(chunkSize) * 1e9);
     }
+    auto costAt = [&](qsizetype mebibyte) {
+        const auto first = perByte.begin() + mebibyte * 1024 * 1024 / chunkSize;
+        return *std::min_element(first, first + chunksPerPoint);
+    };
+    const double costAt0 = costAt(0), costAt1 = costAt(1), costAt10 = costAt(mebibytes);
     const double cpu = bench::threadCpuSeconds() - cpuBefore;
     feed::pending.clear();
     const double memory = bench::residentBytes() - memoryBefore;
@@ -61,8 +63,9 @@ void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
     std::printf("feed, %-6s: %.2f MiB through both views in %.2f s: %.1f MiB/s, %.3f CPU-s/MiB\n",
                 kind.constData(), total / bench::MiB, seconds, total / bench::MiB / seconds,
                 cpu / (total / bench::MiB));
-    std::printf("feed, %-6s: cost per byte with 0 / 1 / 10 MiB shown: %.0f / %.0f / %.0f ns (10 MiB vs 0: %+.0f %%)\n",
-                kind.constData(), costAt0, costAt1, costAt10, (costAt10 / costAt0 - 1) * 100);
+    std::printf("feed, %-6s: cost per byte with 0 / 1 / %lld MiB shown: %.0f / %.0f / %.0f ns (%lld MiB vs 0: %+.0f %%)\n",
+                kind.constData(), static_cast<long long>(mebibytes), costAt0, costAt1, costAt10,
+                static_cast<long long>(mebibytes), (costAt10 / costAt0 - 1) * 100);
     std::printf("feed, %-6s: resident memory %.2f bytes per received byte (decimal view %lld chars, text view %d lines)\n",
                 kind.constData(), memory / static_cast<double>(total),
                 static_cast<long long>(form.MemoBinIn->characterCount()),
