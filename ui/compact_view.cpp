@@ -118,6 +118,9 @@ void CompactView::showCaretLine()
 
 void CompactView::flush()
 {
+    // Ten ticks a second with nothing received should cost nothing.
+    if (caretLine_ < 0)
+        return;
     updateScrollBars();
     showCaretLine();
     caretLine_ = -1;
