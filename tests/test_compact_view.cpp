@@ -18,10 +18,10 @@ static void fill(CompactView& view, const QStringList& lines)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            view.addEmptyLine();
-        view.writeLine(static_cast<int>(i), lines[i]);
+            view.lines().addEmptyLine();
+        view.lines().writeLine(static_cast<int>(i), lines[i]);
     }
-    view.flush();
+    view.lines().flush();
 }
 
 void CompactViewTest::selectAllAndCopyGiveTheWholeText()
@@ -73,9 +73,9 @@ void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
     QScrollBar* columns = view.horizontalScrollBar();
     QVERIFY(columns->maximum() > 0);
     QCOMPARE(columns->value(), columns->maximum());
-    view.readLine(0);
-    view.lineCount();
-    view.flush();
+    view.lines().readLine(0);
+    view.lines().lineCount();
+    view.lines().flush();
     QCOMPARE(columns->value(), columns->maximum());
 }
 

@@ -21,7 +21,7 @@ struct Memo {
             compact = std::make_unique<CompactView>(nullptr);
         }
     }
-    MemoLines& lines() { return editorLines ? static_cast<MemoLines&>(*editorLines) : *compact; }
+    MemoLines& lines() { return editorLines ? static_cast<MemoLines&>(*editorLines) : compact->lines(); }
     // Builds the text line by line, as a tick would.
     void holds(const QStringList& text)
     {

@@ -170,8 +170,8 @@ void WindowStartupTest::clearEmptiesTheFourMemosAndKeepsTheTypedNumber()
     form->MemoBinOut->setPlainText("12");
     form->MemoTextOut->setPlainText("abc");
     form->MemoTextIn->setPlainText("x\ny");
-    static_cast<MemoLines*>(form->MemoBinIn)->writeLine(0, "65 ");
-    form->MemoBinIn->addEmptyLine();
+    form->MemoBinIn->lines().writeLine(0, "65 ");
+    form->MemoBinIn->lines().addEmptyLine();
     BinLine = 1;
     TextLine = 1;
     ByteEntry = 12;

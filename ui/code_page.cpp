@@ -55,13 +55,17 @@ QChar characterOf(unsigned char code)
     return table().characters[code];
 }
 
-QChar shownCharacter(unsigned char code)
+const std::array<QChar, 256>& shownCharacters()
 {
-    if (code >= 1 && code <= 31)
-        return QChar(char16_t(0x2400 + code));
-    if (code == 127)
-        return QChar(char16_t(0x2421));
-    return characterOf(code);
+    static const auto shown = [] {
+        std::array<QChar, 256> made;
+        for (int code = 0; code < 256; ++code)
+            made[code] = code >= 1 && code <= 31 ? QChar(char16_t(0x2400 + code))
+                         : code == 127           ? QChar(char16_t(0x2421))
+                                                 : characterOf(static_cast<unsigned char>(code));
+        return made;
+    }();
+    return shown;
 }
 
 }  // namespace codepage

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <array>
 
 namespace codepage {
 
@@ -19,6 +20,11 @@ QChar characterOf(unsigned char code);
 // How a received byte is drawn: its character, except that the control codes
 // 1 to 31 and 127 become their visible control pictures (U+2401..U+241F,
 // U+2421), one character per byte. Code 0 has no picture: it is never shown.
-QChar shownCharacter(unsigned char code);
+// A table, as the receive poll asks for every byte.
+const std::array<QChar, 256>& shownCharacters();
+inline QChar shownCharacter(unsigned char code)
+{
+    return shownCharacters()[code];
+}
 
 }  // namespace codepage

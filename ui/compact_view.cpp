@@ -17,39 +17,12 @@ CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
-}
-
-QStringView CompactView::earlierLine(int i) const
-{
-    done_.unpack(static_cast<std::size_t>(i), earlier_);
-    return earlier_;
-}
-
-void CompactView::replaceLine(int i, const QString& text)
-{
-    caretLine_ = i;
-    if (i == static_cast<int>(done_.lines())) {
-        last_.assign(QStringView(text).utf16(), static_cast<size_t>(text.size()));
-        return;
-    }
-    done_.replace(static_cast<std::size_t>(i), {QStringView(text).utf16(), static_cast<std::size_t>(text.size())});
-    widest_ = std::max(widest_, lineWidth(text));
-}
-
-void CompactView::appendBreak()
-{
-    widest_ = std::max(widest_, lineWidth(last_));
-    done_.append(last_);
-    last_.clear();
-    caretLine_ = static_cast<int>(done_.lines());
+    measureAdvances();
 }
 
 void CompactView::clear()
 {
-    done_.clear();
-    last_ = {};
-    widest_ = 0;
-    caretLine_ = -1;
+    lines_.clear();
     allSelected_ = false;
     updateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -60,29 +33,24 @@ void CompactView::clear()
 QString CompactView::toPlainText() const
 {
     QString text;
-    text.reserve(static_cast<qsizetype>(done_.characters() + done_.lines() + last_.size()));
-    for (int i = 0; i < storedLines(); ++i) {
+    text.reserve(lines_.characters() + lines_.lines());
+    for (int i = 0; i < lines_.lines(); ++i) {
         if (i > 0)
             text += u'\n';
-        text += storedLine(i);
+        text += lines_.line(i);
     }
     return text;
 }
 
 // Shaping a whole line per received line would cost more than receiving
 // it; the view's lines are plain characters, so their advances add up.
-int CompactView::lineWidth(QStringView text) const
+void CompactView::measureAdvances()
 {
-    if (!advancesMeasured_) {
-        advancesMeasured_ = true;
-        const QFontMetrics metrics(font());
-        for (int c = 0; c < 128; ++c)
-            advances_[c] = metrics.horizontalAdvance(QChar(c));
-    }
-    int width = 0;
-    for (QChar c : text)
-        width += c.unicode() < 128 ? advances_[c.unicode()] : fontMetrics().horizontalAdvance(c);
-    return width;
+    std::array<int, 128> advances{};
+    const QFontMetrics metrics(font());
+    for (int c = 0; c < 128; ++c)
+        advances[c] = metrics.horizontalAdvance(QChar(c));
+    lines_.setAdvances(advances);
 }
 
 int CompactView::rowsInSight() const
@@ -92,38 +60,27 @@ int CompactView::rowsInSight() const
 
 void CompactView::updateScrollBars()
 {
-    const int widest = std::max(widest_, lineWidth(last_)) + 2 * margin;
+    const int widest = lines_.widest() + 2 * margin;
     horizontalScrollBar()->setRange(0, std::max(0, widest - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
-    verticalScrollBar()->setRange(0, std::max(0, storedLines() - rowsInSight()));
+    verticalScrollBar()->setRange(0, std::max(0, lines_.lines() - rowsInSight()));
     verticalScrollBar()->setPageStep(rowsInSight());
 }
 
-void CompactView::showCaretLine()
+void CompactView::showNewest(int line)
 {
-    if (caretLine_ < 0)
-        return;
-    QScrollBar* rows = verticalScrollBar();
-    if (caretLine_ < rows->value())
-        rows->setValue(caretLine_);
-    else if (caretLine_ >= rows->value() + rowsInSight())
-        rows->setValue(caretLine_ - rowsInSight() + 1);
-    const int caretX = margin + lineWidth(storedLine(caretLine_));
-    QScrollBar* columns = horizontalScrollBar();
-    if (caretX < columns->value())
-        columns->setValue(std::max(0, caretX - viewport()->width() / 2));
-    else if (caretX > columns->value() + viewport()->width() - margin)
-        columns->setValue(caretX - viewport()->width() + margin);
-}
-
-void CompactView::flush()
-{
-    // Ten ticks a second with nothing received should cost nothing.
-    if (caretLine_ < 0)
-        return;
     updateScrollBars();
-    showCaretLine();
-    caretLine_ = -1;
+    QScrollBar* rows = verticalScrollBar();
+    if (line < rows->value())
+        rows->setValue(line);
+    else if (line >= rows->value() + rowsInSight())
+        rows->setValue(line - rowsInSight() + 1);
+    const int endX = margin + lines_.width(lines_.line(line));
+    QScrollBar* columns = horizontalScrollBar();
+    if (endX < columns->value())
+        columns->setValue(std::max(0, endX - viewport()->width() / 2));
+    else if (endX > columns->value() + viewport()->width() - margin)
+        columns->setValue(endX - viewport()->width() + margin);
     viewport()->update();
 }
 
@@ -132,15 +89,15 @@ void CompactView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     const QFontMetrics metrics = fontMetrics();
     const int first = verticalScrollBar()->value();
-    const int last = std::min(storedLines(), first + rowsInSight() + 1);
+    const int last = std::min(lines_.lines(), first + rowsInSight() + 1);
     const int x = margin - horizontalScrollBar()->value();
     if (allSelected_)
         painter.setPen(palette().color(QPalette::HighlightedText));
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
-        const QString text = storedLine(i).toString();
+        const QString text = lines_.line(i).toString();
         if (allSelected_)
-            painter.fillRect(QRect(x, top, lineWidth(text) + metrics.averageCharWidth(),
+            painter.fillRect(QRect(x, top, lines_.width(text) + metrics.averageCharWidth(),
                                    metrics.lineSpacing()),
                              palette().color(QPalette::Highlight));
         painter.drawText(x, top + metrics.ascent(), text);
@@ -150,7 +107,7 @@ void CompactView::paintEvent(QPaintEvent*)
 void CompactView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange)
-        advancesMeasured_ = false;
+        measureAdvances();
     QAbstractScrollArea::changeEvent(event);
 }
 

@@ -33,14 +33,17 @@ protected:
         startOverlay();
         return i < memoLines_ ? QStringView(touched(i).text) : addedLine(i - memoLines_);
     }
-    bool appendInPlace(int i, QStringView more) override
+    qsizetype appendInPlace(int i, QStringView more) override
     {
         startOverlay();
-        if (i != storedLines() - 1 || added_.empty())
-            return false;
+        if (added_.empty() || i != storedLines() - 1)
+            return -1;
+        const std::size_t length = addedText_.size() - added_.back();
+        if (length > static_cast<std::size_t>(readLimit))
+            return -1;
         addedText_.append(more.utf16(), static_cast<size_t>(more.size()));
         caretLine_ = i;
-        return true;
+        return static_cast<qsizetype>(length) + more.size();
     }
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;

@@ -41,17 +41,20 @@ public:
     }
     // Appends one line break at the very end of the text.
     void addEmptyLine() { appendBreak(); }
-    // Exactly writeLine(i, readLine(i) + more). A store may do it in place
-    // where that gives the same text, so a byte costs no copy of its line.
-    void appendToLine(int i, QStringView more)
+    // Exactly writeLine(i, readLine(i) + more), and returns what reading the
+    // line back gives: readLine(i).size() after the write. A store may do it
+    // in place where that gives the same text, so a byte costs no copy of
+    // its line.
+    qsizetype appendToLine(int i, QStringView more)
     {
+        if (const qsizetype length = appendInPlace(i, more); length >= 0)
+            return std::min(length, readLimit);
         if (i < 0 || i >= storedLines())
-            return;
-        if (storedLine(i).size() <= readLimit && appendInPlace(i, more))
-            return;
+            return 0;
         QString line = readLine(i).toString();
         line += more;
         replaceLine(i, line);
+        return readLine(i).size();
     }
 
     // Hands the widget what changed since the last call, in one update, and
@@ -65,7 +68,8 @@ protected:
     // reuse its buffer, and the store keeps its own.
     virtual void replaceLine(int i, const QString& text) = 0;
     virtual void appendBreak() = 0;
-    // Appends to line i in place and returns true, or returns false when this
-    // store cannot do so for that line.
-    virtual bool appendInPlace(int i, QStringView more) = 0;
+    // Appends to line i in place and returns its new length, or returns -1
+    // when this store cannot do so for that line. Only a line that exists and
+    // holds at most readLimit characters may be appended to in place.
+    virtual qsizetype appendInPlace(int i, QStringView more) = 0;
 };

@@ -31,18 +31,33 @@ void PackedLines::append(std::u16string_view line)
 {
     starts_.push_back(count_);
     characters_ += line.size();
+    // Half-bytes first (at most three a character), then whole bytes into the
+    // store in one go, the first half-byte joining an odd one left before.
+    halvesOfLine_.resize(3 * line.size() + 1);
+    std::uint8_t* half = halvesOfLine_.data();
     for (char16_t c : line) {
         if (c >= u'0' && c <= u'9') {
-            put(static_cast<std::uint8_t>(c - u'0'));
+            *half++ = static_cast<std::uint8_t>(c - u'0');
         } else if (c == u' ') {
-            put(blank);
+            *half++ = blank;
         } else {
             const auto code = static_cast<std::uint8_t>(c < 256 ? c : u'?');
-            put(escape);
-            put(static_cast<std::uint8_t>(code >> 4));
-            put(static_cast<std::uint8_t>(code & 0x0F));
+            *half++ = escape;
+            *half++ = static_cast<std::uint8_t>(code >> 4);
+            *half++ = static_cast<std::uint8_t>(code & 0x0F);
         }
     }
+    const std::uint8_t* next = halvesOfLine_.data();
+    if (count_ % 2 == 1 && next < half)
+        put(*next++);
+    const auto pairs = static_cast<std::size_t>(half - next) / 2;
+    bytesOfLine_.resize(pairs);
+    for (std::size_t k = 0; k < pairs; ++k, next += 2)
+        bytesOfLine_[k] = static_cast<std::uint8_t>(next[0] << 4 | next[1]);
+    halves_.insert(halves_.end(), bytesOfLine_.begin(), bytesOfLine_.end());
+    count_ += 2 * pairs;
+    if (next < half)
+        put(*next);
 }
 
 void PackedLines::unpack(std::size_t i, QString& text) const

@@ -31,4 +31,6 @@ private:
     std::uint64_t count_ = 0;          // half-bytes in use
     std::vector<std::uint64_t> starts_;  // where each line's half-bytes begin
     std::size_t characters_ = 0;
+    std::vector<std::uint8_t> halvesOfLine_;  // a line on its way in
+    std::vector<std::uint8_t> bytesOfLine_;
 };

@@ -25,35 +25,36 @@ const std::array<QString, 256>& decimalEntries()
 }
 
 // A character of code 0 ends the text it is written with, so it adds nothing.
-QStringView characterText(unsigned char code, QChar& character)
+QStringView characterText(const std::array<QChar, 256>& shown, unsigned char code)
 {
-    character = codepage::shownCharacter(code);
-    return code == 0 ? QStringView() : QStringView(&character, 1);
+    return code == 0 ? QStringView() : QStringView(&shown[code], 1);
 }
 
 }  // namespace
 
 void TForm1::Timer1Timer()
 {
-    CompactView& decimal = *MemoBinIn;
+    CompactLines& decimal = MemoBinIn->lines();
     EditorLines& text = *textInLines_;
+    const std::array<QString, 256>& entries = decimalEntries();
+    const std::array<QChar, 256>& shown = codepage::shownCharacters();
     while (INBUFFER() != 0) {
         const auto b = static_cast<unsigned char>(READBYTE());
 
-        decimal.appendToLine(BinLine, decimalEntries()[b]);
-        if (decimal.readLine(BinLine).size() > 80) {
+        // appendToLine gives the line as read back after the write.
+        if (decimal.appendToLine(BinLine, entries[b]) > 80) {
             decimal.addEmptyLine();
             BinLine = decimal.lineCount();
         }
 
-        QChar character;
-        if (b != 10)
-            text.appendToLine(TextLine, characterText(b, character));
+        qsizetype textLength = b != 10 ? text.appendToLine(TextLine, characterText(shown, b))
+                                       : text.readLine(TextLine).size();
         if (b == 13) {
             text.addEmptyLine();
             ++TextLine;
+            textLength = text.readLine(TextLine).size();
         }
-        if (text.readLine(TextLine).size() > 64) {
+        if (textLength > 64) {
             text.addEmptyLine();
             ++TextLine;
         }
