@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QMouseEvent>
 #include <QTest>
 
 class CompactViewTest : public QObject {
@@ -11,6 +12,7 @@ private slots:
     void selectAllAndCopyGiveTheWholeText();
     void aClickOrDoubleClickEndsTheSelection_data();
     void aClickOrDoubleClickEndsTheSelection();
+    void draggingSelectsWholeLines();
     void wideLineScrollsSidewaysToItsEnd();
 };
 
@@ -62,6 +64,32 @@ void CompactViewTest::aClickOrDoubleClickEndsTheSelection()
     QApplication::clipboard()->setText("before");
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+}
+
+void CompactViewTest::draggingSelectsWholeLines()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    fill(view, {"1 ", "2 ", "3 ", ""});
+    const int row = view.fontMetrics().lineSpacing();
+    QWidget* area = view.viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, row / 2));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(10, row + row / 2), area->mapToGlobal(QPointF(10, row + row / 2)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &drag);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, row + row / 2));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("1 \n2 "));
+
+    // Dragging upwards selects the same way.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 2 * row + row / 2));
+    QMouseEvent up(QEvent::MouseMove, QPointF(10, row + 1), area->mapToGlobal(QPointF(10, row + 1)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &up);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, row + 1));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("2 \n3 "));
 }
 
 void CompactViewTest::wideLineScrollsSidewaysToItsEnd()

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 
 CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -23,7 +24,7 @@ CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
 void CompactView::clear()
 {
     lines_.clear();
-    allSelected_ = false;
+    selectNothing();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
@@ -91,15 +92,16 @@ void CompactView::paintEvent(QPaintEvent*)
     const int first = verticalScrollBar()->value();
     const int last = std::min(lines_.lines(), first + rowsInSight() + 1);
     const int x = margin - horizontalScrollBar()->value();
-    if (allSelected_)
-        painter.setPen(palette().color(QPalette::HighlightedText));
+    const auto [from, to] = selection();
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
         const QString text = lines_.line(i).toString();
-        if (allSelected_)
+        const bool selected = i >= from && i <= to;
+        if (selected)
             painter.fillRect(QRect(x, top, lines_.width(text) + metrics.averageCharWidth(),
                                    metrics.lineSpacing()),
                              palette().color(QPalette::Highlight));
+        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter.drawText(x, top + metrics.ascent(), text);
     }
 }
@@ -119,24 +121,45 @@ void CompactView::resizeEvent(QResizeEvent* event)
 
 void CompactView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::SelectAll)) {
-        allSelected_ = true;
-        viewport()->update();
-    } else if (event->matches(QKeySequence::Copy)) {
-        if (allSelected_)
-            copyAll();
-    } else {
+    if (event->matches(QKeySequence::SelectAll))
+        selectAll();
+    else if (event->matches(QKeySequence::Copy))
+        copySelection();
+    else
         QAbstractScrollArea::keyPressEvent(event);
-    }
 }
 
+// A click ends the selection; dragging selects whole lines, the view's
+// unit, from the line pressed to the line under the pointer.
 void CompactView::mousePressEvent(QMouseEvent* event)
 {
-    if (allSelected_ && event->button() == Qt::LeftButton) {
-        allSelected_ = false;
-        viewport()->update();
+    if (event->button() == Qt::LeftButton) {
+        pressedLine_ = lineAt(event->position().toPoint().y());
+        selectNothing();
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CompactView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || pressedLine_ < 0)
+        return QAbstractScrollArea::mouseMoveEvent(event);
+    const int y = event->position().toPoint().y();
+    QScrollBar* rows = verticalScrollBar();
+    if (y < 0)
+        rows->setValue(rows->value() - 1);
+    else if (y >= viewport()->height())
+        rows->setValue(rows->value() + 1);
+    anchor_ = pressedLine_;
+    extent_ = lineAt(y);
+    viewport()->update();
+}
+
+void CompactView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressedLine_ = -1;
+    QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void CompactView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -147,16 +170,49 @@ void CompactView::mouseDoubleClickEvent(QMouseEvent* event)
 void CompactView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction(tr("&Copy"), this, [this] { copyAll(); });
-    copy->setEnabled(allSelected_);
-    menu.addAction(tr("Select &All"), this, [this] {
-        allSelected_ = true;
-        viewport()->update();
-    });
+    QAction* copy = menu.addAction(tr("&Copy"), this, [this] { copySelection(); });
+    copy->setEnabled(anchor_ >= 0);
+    menu.addAction(tr("Select &All"), this, [this] { selectAll(); });
     menu.exec(event->globalPos());
 }
 
-void CompactView::copyAll() const
+int CompactView::lineAt(int y) const
 {
-    QApplication::clipboard()->setText(toPlainText());
+    const int row = verticalScrollBar()->value() + std::max(0, y) / fontMetrics().lineSpacing();
+    return std::min(row, lines_.lines() - 1);
+}
+
+std::pair<int, int> CompactView::selection() const
+{
+    if (anchor_ < 0)
+        return {-1, -2};
+    return {std::min(anchor_, extent_), std::max(anchor_, extent_)};
+}
+
+void CompactView::selectAll()
+{
+    // To the end, whatever arrives after.
+    anchor_ = 0;
+    extent_ = std::numeric_limits<int>::max();
+    viewport()->update();
+}
+
+void CompactView::selectNothing()
+{
+    anchor_ = extent_ = -1;
+    viewport()->update();
+}
+
+void CompactView::copySelection() const
+{
+    const auto [from, to] = selection();
+    if (from < 0)
+        return;
+    QString text;
+    for (int i = from; i <= std::min(to, lines_.lines() - 1); ++i) {
+        if (i > from)
+            text += u'\n';
+        text += lines_.line(i);
+    }
+    QApplication::clipboard()->setText(text);
 }

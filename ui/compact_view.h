@@ -1,13 +1,14 @@
 // A read-only memo for a text that only grows at its end, as the decimal
 // receive view does: its lines live in a compact store, and only the lines in
-// sight are drawn. It does not wrap; a wide line scrolls sideways. Select All
-// (Ctrl+A, or the context menu) and Copy (Ctrl+C) give the whole text to the
-// clipboard.
+// sight are drawn. It does not wrap; a wide line scrolls sideways. Dragging
+// with the mouse selects whole lines, Select All (Ctrl+A, or the context
+// menu) all of them; Copy (Ctrl+C) puts the selected lines on the clipboard.
 #pragma once
 
 #include "compact_lines.h"
 
 #include <QAbstractScrollArea>
+#include <utility>
 
 class CompactView final : public QAbstractScrollArea {
     Q_OBJECT
@@ -31,16 +32,24 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void measureAdvances();
     void updateScrollBars();
-    void copyAll() const;
+    int lineAt(int y) const;
+    std::pair<int, int> selection() const;  // first and last selected line
+    void selectAll();
+    void selectNothing();
+    void copySelection() const;
     int rowsInSight() const;
     static constexpr int margin = 2;
 
     CompactLines lines_{*this};
-    bool allSelected_ = false;
+    int anchor_ = -1;       // where the selection began, -1 for none
+    int extent_ = -1;       // where it ends
+    int pressedLine_ = -1;  // the line the left button went down on
 };
