@@ -26,6 +26,16 @@ static void fill(CompactView& view, const QStringList& lines)
     view.lines().flush();
 }
 
+// Left button down at one height, moved to another, let go there.
+static void drag(QWidget* area, int fromY, int toY)
+{
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, fromY));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, toY), area->mapToGlobal(QPointF(10, toY)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, toY));
+}
+
 void CompactViewTest::selectAllAndCopyGiveTheWholeText()
 {
     CompactView view(nullptr);
@@ -73,21 +83,12 @@ void CompactViewTest::draggingSelectsWholeLines()
     view.show();
     fill(view, {"1 ", "2 ", "3 ", ""});
     const int row = view.fontMetrics().lineSpacing();
-    QWidget* area = view.viewport();
-    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, row / 2));
-    QMouseEvent drag(QEvent::MouseMove, QPointF(10, row + row / 2), area->mapToGlobal(QPointF(10, row + row / 2)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &drag);
-    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, row + row / 2));
+    drag(view.viewport(), row / 2, row + row / 2);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("1 \n2 "));
 
     // Dragging upwards selects the same way.
-    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 2 * row + row / 2));
-    QMouseEvent up(QEvent::MouseMove, QPointF(10, row + 1), area->mapToGlobal(QPointF(10, row + 1)),
-                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(area, &up);
-    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, row + 1));
+    drag(view.viewport(), 2 * row + row / 2, row + 1);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("2 \n3 "));
 }
