@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every byte received since the last Clear, once, as the byte it is. Both
+// receive views draw from it: their lines are positions into these bytes.
+//
+// The bytes sit in fixed chunks rather than one growing buffer, so a flood
+// never copies what is already stored and never holds twice its size while a
+// buffer grows.
+#pragma once
+
+#include <QtGlobal>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class ReceivedBytes {
+public:
+    static constexpr qsizetype chunkSize = qsizetype(1) << 16;
+
+    void append(std::uint8_t byte)
+    {
+        const qsizetype inChunk = size_ % chunkSize;
+        if (inChunk == 0)
+            chunks_.push_back(std::make_unique<Chunk>());
+        (*chunks_.back())[static_cast<std::size_t>(inChunk)] = byte;
+        ++size_;
+    }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    // Byte i, 0 <= i < size().
+    std::uint8_t at(qsizetype i) const
+    {
+        return (*chunks_[static_cast<std::size_t>(i / chunkSize)])[static_cast<std::size_t>(i % chunkSize)];
+    }
+    void clear()
+    {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    using Chunk = std::array<std::uint8_t, static_cast<std::size_t>(chunkSize)>;
+    std::vector<std::unique_ptr<Chunk>> chunks_;
+    qsizetype size_ = 0;
+};
