@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the terminal's command line asks for. It is read before any window
+// system is touched, so --help and --version answer without a display.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct CommandLine {
+    enum class Outcome { RunWindow, ExitNow };
+    Outcome outcome = Outcome::RunWindow;
+    int exitCode = 0;       // with ExitNow: 0 after --help/--version, 2 after a bad option
+    QString forStdout;      // what to print before exiting
+    QString forStderr;
+};
+
+// Reads the arguments (arguments[0] is the program). Never touches a display.
+CommandLine readCommandLine(const QStringList& arguments);
