@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils xdotool xclip imagemagick
-  python3 procps file dpkg-dev
+  python3 procps file dpkg-dev socat
 )
 missing=()
 for p in "${packages[@]}"; do
