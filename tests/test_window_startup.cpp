@@ -1,5 +1,5 @@
 #include "compact_view.h"
-#include "selector_box.h"
+#include "selector_input.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -158,8 +158,7 @@ void WindowStartupTest::typingIntoASelectorLeavesNoEntrySelected()
     QCOMPARE(form->BaudSel->count(), 9);
     QCOMPARE(form->BaudSel->text(), QString("12000"));
 
-    form->StopSel->setCurrentIndex(1);  // as when picked from the list
-    emit form->StopSel->activated(1);
+    pickEntry(form->StopSel, 1);
     QCOMPARE(form->StopSel->selectedEntry(), 1);
     QCOMPARE(form->StopSel->text(), QString("1"));
 }
