@@ -83,6 +83,7 @@ public:
     void Button2Click();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -91,8 +92,10 @@ private:
     void connectHandlers();
     void setStatus(const QString& text);
     void showPortState();
+    void fitOuterSize();
 
     std::unique_ptr<EditorLines> textInLines_;
     int shownPortState_ = 0;
-    bool placed_ = false;
+    enum class Placement { NotShown, AwaitingFrame, Done };
+    Placement placement_ = Placement::NotShown;
 };
