@@ -9,8 +9,18 @@
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
+#include <sys/resource.h>
 
 namespace {
+
+double cpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
 
 QStringList sent(const QList<int>& bytes)
 {
@@ -34,6 +44,7 @@ private slots:
     void pasteSendsOnlyCtrlV();
     void pasteFromAnEmptyClipboardInsertsNothing();
     void tabMovesTheFocusAndSendsNothing();
+    void aLongPastedParagraphCostsAnIdleWindowNothing();
     void clearKeepsTheDigitsTyped();
     void monitorStartSendsSix127EachFollowedByASecond();
     void waitsShowTheBusyCursor();
@@ -199,6 +210,27 @@ void SendingTest::tabMovesTheFocusAndSendsNothing()
     QVERIFY(fake::library().calls.isEmpty());
     QVERIFY(form->MemoBinOut->toPlainText().isEmpty());
     QVERIFY(form->MemoTextOut->toPlainText().isEmpty());
+}
+
+// The caret blinks while the window waits; with a long paragraph behind it,
+// each blink must not lay the paragraph out again.
+void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing()
+{
+    auto form = freshWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QApplication::clipboard()->setText(QString("abcdefghij ").repeated(1024 * 1024 / 11));
+    form->MemoTextOut->setFocus();
+    for (int round = 0; round < 2; ++round) {  // the second after Clear
+        press(form->MemoTextOut, "Ctrl+V");
+        QTest::qWait(200);  // the first layout after the paste
+        const double before = cpuSeconds();
+        QTest::qWait(3 * QGuiApplication::styleHints()->cursorFlashTime());
+        const double used = cpuSeconds() - before;
+        qInfo("CPU of an idle window holding 1 MiB in one paragraph: %.3f s over 3 blinks", used);
+        QVERIFY(used < 0.1);
+        form->ClearClick();
+    }
 }
 
 void SendingTest::clearKeepsTheDigitsTyped()
