@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <map>
 
 class WindowStartupTest : public QObject {
     Q_OBJECT

@@ -22,7 +22,7 @@ std::int32_t TimeoutValue = 0;
 namespace {
 
 // The layout is drawn for 96 dpi and an 8 pt (11 px) face; Liberation Sans
-// stands in, being metric-compatible with the faces such layouts assume.
+// stands in. It is metric-compatible with Arial, not with the design's face.
 // Symbola follows it for the control pictures, which Liberation Sans lacks:
 // it has them in its one face, which Qt also draws bold.
 enum class Face { R8, R10, B8, B10 };
