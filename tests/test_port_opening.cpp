@@ -189,9 +189,12 @@ void PortOpeningTest::openWhilePollingKeepsTheTimerRunning()
 {
     auto form = freshWindow();
     form->OpenClick();
-    const int timer = form->Timer1->timerId();
+    QTest::qSleep(50);
+    const int untilTick = form->Timer1->remainingTime();
+    QVERIFY(untilTick < 100);
     form->OpenClick();
-    QCOMPARE(form->Timer1->timerId(), timer);
+    // A restarted timer would be a whole period from its next tick again.
+    QVERIFY(form->Timer1->remainingTime() <= untilTick);
     QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").size(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "posix_baud.h"
 
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <csignal>
@@ -123,6 +124,7 @@ private slots:
     void explainsWhyItCannotOpen_data();
     void explainsWhyItCannotOpen();
     void vanishingDeviceIsNoticedAndReopened();
+    void sendWaitsForRoomAsLongAsTheTimeoutSays();
     void opensAgainWhateverStateTheLineWasLeftIn_data();
     void opensAgainWhateverStateTheLineWasLeftIn();
 
@@ -393,6 +395,32 @@ void PosixPortTest::vanishingDeviceIsNoticedAndReopened()
     QCOMPARE(readAll(4), QByteArray("back"));
     QCOMPARE(SENDBYTE('k'), 1);
     QCOMPARE(board_->read(1), QByteArray("k"));
+}
+
+// The board reads nothing, so the output queue fills up.
+void PosixPortTest::sendWaitsForRoomAsLongAsTheTimeoutSays()
+{
+    QVERIFY(OPENCOM("COM2:115200,N,8,1") > 0);
+    TIMEOUTS(0);
+    int queued = 0;
+    while (SENDBYTE('x') == 1 && queued < (1 << 24))
+        ++queued;
+    QVERIFY(queued < (1 << 24));
+
+    TIMEOUTS(1);
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(SENDBYTE('y'), 0);
+    QVERIFY2(waited.elapsed() >= 900, qPrintable(QString::number(waited.elapsed())));
+
+    // Room that appears while it waits takes the byte.
+    TIMEOUTS(5);
+    std::thread reader([this, queued] {
+        QThread::msleep(300);
+        board_->read(queued);
+    });
+    QCOMPARE(SENDBYTE('z'), 1);
+    reader.join();
 }
 
 void PosixPortTest::opensAgainWhateverStateTheLineWasLeftIn_data()
