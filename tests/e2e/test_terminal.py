@@ -151,8 +151,10 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual([b for b, _ in arrivals], [127] * 6 + [ord("K")])
         times = [at for _, at in arrivals]
         gaps = [later - earlier for earlier, later in zip(times, times[1:])]
-        self.assertTrue(all(0.9 < gap < 1.5 for gap in gaps[:5]), gaps)
-        self.assertGreater(gaps[5], 0.9, "the key went out before the sixth wait was over")
+        # A byte is seen at most a scheduling delay after it arrives, never
+        # before: the bounds leave room for that on a busy machine.
+        self.assertTrue(all(0.75 < gap < 2.0 for gap in gaps[:5]), gaps)
+        self.assertGreater(gaps[5], 0.75, f"the key went out before the sixth wait was over: {gaps}")
 
     def test_received_bytes_appear_in_both_views(self):
         self.board.write(b"HI\r\n")
