@@ -304,7 +304,8 @@ void PosixPortTest::reportsPermissionDenied()
 {
     if (geteuid() == 0)
         QVERIFY(chown(board_->slavePath().toLocal8Bit().constData(), 0, 0) == 0);
-    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0600) == 0);
+    // Root's child gives up root below; a normal user's device denies its owner too.
+    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), geteuid() == 0 ? 0600 : 0) == 0);
     int pipeFds[2];
     QCOMPARE(pipe(pipeFds), 0);
     const pid_t child = fork();

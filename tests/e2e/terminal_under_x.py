@@ -145,7 +145,8 @@ class TerminalUnderX:
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log.name, "rb") as log:
             text = log.read().decode(errors="replace")
         return f"exit code {self.terminal.poll()}; output:\n{text}"
@@ -160,6 +161,8 @@ class TerminalUnderX:
                     process.kill()
                     process.wait()
         self.board.unplug()
+        if getattr(self, "log", None):
+            self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def x(self, *command, timeout=10, check=True):
