@@ -128,6 +128,7 @@ class TerminalTest(unittest.TestCase):
             self.expect_bytes([193, 192])
             self.t.key("a")
             self.expect_bytes([65])
+            self.assertEqual(self.board.read(1, timeout=0.5), b"", "a character sent twice")
             self.assertEqual(self.t.copy_all_of(*MEMO_TEXT_OUT), "ê^áàa")
         finally:
             self.t.keyboard_layout("us")
