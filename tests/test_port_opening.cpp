@@ -102,19 +102,22 @@ void PortOpeningTest::stopBitsFallBackToTheFirstEntryUnlessOnePicked()
 
 void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList_data()
 {
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("picking");
-    QTest::newRow("a click in the opened list") << "list";
-    QTest::newRow("arrow key") << "Down";
-    QTest::newRow("wheel") << "wheel";
+    QTest::newRow("a click in the opened list") << "7" << "list";
+    QTest::newRow("the typed text picked from the list") << "1" << "list";
+    QTest::newRow("arrow key") << "7" << "Down";
+    QTest::newRow("wheel") << "7" << "wheel";
 }
 
 void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList()
 {
+    QFETCH(QString, typed);
     QFETCH(QString, picking);
     auto form = freshWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    typeInto(form->StopSel, "7");  // typed first: the pick still counts
+    typeInto(form->StopSel, typed);  // typed first: the pick still counts
     if (picking == "list") {
         pickEntry(form->StopSel, 1);
     } else if (picking == "Down") {
