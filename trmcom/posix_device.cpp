@@ -136,15 +136,14 @@ std::string variableOf(const LineSettings& s)
     return "TELMUR_COM" + std::to_string(s.comNumber);
 }
 
-std::string openFailure(int error, const std::string& path, const LineSettings& s)
+std::string openFailure(int error, const std::string& path, const LineSettings&)
 {
     switch (error) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case EIO:
-        return "no such device (" + errnoText(error) + "). Plug the adapter in, or set "
-               + variableOf(s) + " to the right device (ls /dev/serial/by-id lists USB adapters)";
+        return "no such device (" + errnoText(error) + ").";
     case EACCES:
     case EPERM:
         return "permission denied. Add your user to the dialout group "
@@ -248,8 +247,12 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
         return failure(busyText(path));
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failure(openFailure(errno, path, s));
+    if (fd < 0) {
+        const int error = errno;
+        OpenResult result = failure(openFailure(error, path, s));
+        result.noSuchDevice = error == ENOENT || error == ENXIO || error == ENODEV || error == EIO;
+        return result;
+    }
     auto closeWith = [fd](std::string why) {
         ::close(fd);
         return failure(std::move(why));
