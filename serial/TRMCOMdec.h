@@ -91,7 +91,7 @@ std::int32_t PORTCHANGES();
 // COMINFO's): the device, its description, whether it is present and where
 // that meaning comes from; with no device of its own, what OPENCOM would do
 // and how to choose one. Returns 1 when the device is present, 0 when it is
-// not or there is none, -1 when the library cannot tell.
+// not, -1 when the library cannot tell, -2 when n has no device of its own.
 std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size);
 
 // Gives the present port at device (as LISTPORTS names it, or a link to it)

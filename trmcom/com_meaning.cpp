@@ -281,7 +281,7 @@ std::string meaningText(const Meaning& meaning)
     std::string text = nameOf(meaning);
     if (meaning.present)
         text += *meaning.present ? ", present" : ", not present";
-    return text + "\n" + sourceText(meaning) + ". Right-click to change.";
+    return text + "\n" + sourceText(meaning);
 }
 
 std::string noDeviceText(const Meaning& meaning)

@@ -98,7 +98,7 @@ std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size)
     const trmcom::Meaning meaning = trmcom::meaningOf(comNumber);
     writeText(trmcom::meaningText(meaning), text, size);
     if (meaning.source == trmcom::Source::None)
-        return 0;
+        return -2;
     return meaning.present ? asResult(*meaning.present) : -1;
 }
 

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -82,6 +83,13 @@ public:
     void TXDselClick();
     void Button2Click();
 
+    // The port selector's tool tip says what its COM number means now; its
+    // context menu (right click, or the menu key) gives that number to a
+    // present port, or frees it.
+    void showComMeaning();
+    std::unique_ptr<QMenu> comSelMenu();
+    void ComSelContextMenu(const QPoint& at);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -92,7 +100,11 @@ private:
     void setStatus(const QString& text);
     void showPortState();
 
+    void watchPorts();
+
     std::unique_ptr<EditorLines> textInLines_;
+    QTimer* portWatch_ = nullptr;
+    std::int32_t seenPortChanges_ = 0;
     int shownPortState_ = 0;
     bool placed_ = false;
 };
