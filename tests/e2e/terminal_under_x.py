@@ -125,6 +125,8 @@ class TerminalUnderX:
                 program_env.pop(name, None)
             else:
                 program_env[name] = value
+        if getattr(self, "log", None):
+            self.log.close()
         self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
         self.terminal = subprocess.Popen([self.program], env=program_env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
