@@ -102,15 +102,30 @@ private:
     size_t filled_ = 0;
 };
 
+// The name of the device behind every link (a by-id name, say). Not
+// realpath(): umockdev's stand-in for it, under which the adapter tests
+// run, overruns its buffer when the result is short.
+std::string deviceName(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0)
+            break;
+        target[length] = '\0';
+        path = target[0] == '/' ? std::string(target) : path.substr(0, path.rfind('/') + 1) + target;
+    }
+    return path.substr(path.rfind('/') + 1);
+}
+
 // Some programs (minicom among them) claim a port only with a UUCP lock
 // file naming their process; a file whose process is gone is stale.
 bool heldByLockFile(const std::string& path)
 {
-    char device[PATH_MAX];
-    if (!realpath(path.c_str(), device))
+    if (access(path.c_str(), F_OK) != 0)
         return false;
-    const char* name = std::strrchr(device, '/');
-    name = name ? name + 1 : device;
+    const std::string device = deviceName(path);
+    const char* name = device.c_str();
     for (const char* directory : {"/var/lock", "/run/lock", "/var/spool/lock"}) {
         const std::string lockPath = std::string(directory) + "/LCK.." + name;
         const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
