@@ -303,6 +303,7 @@ void ComNumbersTest::adapterBackUnderAnotherNameKeepsItsNumber()
     catalogue_.ports.push_back(openableAdapter(second, "A1B2C3"));
     QVERIFY(reopens(port));
     QVERIFY2(text(port.message()).startsWith("COM2 = " + second), port.message().c_str());
+    QCOMPARE(text(catalogue_.kept.at(2).device), second);  // the name to tell while it is away next time
     board->write("Z");
     QTRY_VERIFY(port.waiting() > 0);
     QCOMPARE(port.readByte(), int('Z'));

@@ -203,6 +203,17 @@ bool assignTheOneAdapter(Meaning& meaning)
     return true;
 }
 
+void rememberWhereSeen(const Meaning& meaning)
+{
+    PortCatalogue* catalogue = portCatalogue();
+    if (!catalogue || meaning.source != Source::Remembered || !meaning.present.value_or(false))
+        return;
+    const RememberedPort seen{meaning.identity, meaning.device, meaning.description};
+    const auto remembered = catalogue->remembered();
+    if (auto kept = remembered.find(meaning.comNumber); kept != remembered.end() && !(kept->second == seen))
+        catalogue->remember(meaning.comNumber, seen);
+}
+
 bool assignCom(int comNumber, const std::string& device)
 {
     PortCatalogue* catalogue = portCatalogue();

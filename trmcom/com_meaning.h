@@ -40,6 +40,10 @@ std::vector<PresentPort> adaptersWithoutNumber();
 // such adapter is present.
 bool assignTheOneAdapter(Meaning& meaning);
 
+// Keeps where a remembered device was last seen, so that while it is away
+// the person is told the name they knew it by.
+void rememberWhereSeen(const Meaning& meaning);
+
 // Gives the present port at device (or a link to it) the COM number, taking
 // it from any other number; an empty device frees the number. False when the
 // device is not present or nothing can be remembered.

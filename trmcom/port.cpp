@@ -48,6 +48,7 @@ int Port::open(const char* mode)
     }
     device_ = std::move(opened.device);
     state_ = State::Open;
+    rememberWhereSeen(meaning_);
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
     message_ = name() + ", " + opened.inForce + "\n"
                + (justGiven ? "now " + comName + ": it was the one adapter without a COM number, and keeps "
@@ -100,6 +101,7 @@ void Port::tryReopen()
         return;
     device_ = std::move(opened.device);
     state_ = State::Open;
+    rememberWhereSeen(meaning_);
     message_ = name() + ", " + opened.inForce + "\n" + sourceText(meaning_);
     device_->setOutput(OutputLine::Dtr, dtr_);
     device_->setOutput(OutputLine::Rts, rts_);
