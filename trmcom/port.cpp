@@ -35,7 +35,8 @@ int Port::open(const char* mode)
     meaning_ = meaningOf(settings_.comNumber);
     // The common case: a number with nothing behind it, one adapter without a number.
     const bool justGiven = assignTheOneAdapter(meaning_);
-    if (meaning_.source == Source::None || (meaning_.source == Source::Remembered && !meaning_.present.value_or(false))) {
+    const bool rememberedButAway = meaning_.source == Source::Remembered && !meaning_.present.value_or(false);
+    if (meaning_.source == Source::None || rememberedButAway) {
         fail(noDeviceText(meaning_));
         return 0;
     }

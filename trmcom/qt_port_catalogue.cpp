@@ -29,7 +29,9 @@ std::string fileKeyOf(const QString& path)
         return {};
     return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
 #else
-    return QFileInfo(path).canonicalFilePath().toStdString();
+    // Windows names its ports rather than files: COM3 and \\.\COM3 are one.
+    QString name = path.startsWith(QLatin1String("\\\\.\\")) ? path.mid(4) : path;
+    return name.toUpper().toStdString();
 #endif
 }
 
