@@ -23,6 +23,9 @@ extern "C" {
 // names, closing a port that is still open first. Fields may carry blanks
 // around them; parity is one of N O E M S in either case, data bits 5 to 8,
 // stop bits 1, 1.5 or 2. The outputs DTR, RTS and TXD start inactive.
+// When the COM number has no device of its own and exactly one adapter
+// present has no number either, OPENCOM gives it this number for good (as
+// ASSIGNCOM does) and opens it; COMINFO says so.
 // Returns the COM number (above 0) when the port is open, 0 on any failure;
 // COMINFO then tells why.
 std::int32_t OPENCOM(const char* mode);
