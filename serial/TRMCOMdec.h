@@ -40,7 +40,7 @@ std::int32_t TIMEOUTS(std::int32_t seconds);
 // Non-zero while a received byte waits to be read, 0 otherwise. Asks the
 // operating system, so bytes that arrived a moment ago count. This is also
 // where the library notices a device that went away, and reopens it with
-// the same settings when it is back.
+// the same settings when it is back (a remembered adapter in any socket).
 std::int32_t INBUFFER();
 
 // The next received byte, 0 to 255; -1 when none waits.
