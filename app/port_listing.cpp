@@ -8,7 +8,9 @@
 
 QString portListing()
 {
+    // The loopback plug is always there; it shows only where a number means it.
     QStringList presentPorts = libraryText(LISTPORTS).split('\n', Qt::SkipEmptyParts);
+    presentPorts.removeIf([](const QString& port) { return port.section('\t', 1, 1) == "loop://"; });
     QString listing;
     for (int n = 0; n < 8; ++n) {
         std::int32_t state = 0;

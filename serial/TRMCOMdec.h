@@ -79,7 +79,9 @@ std::int32_t COMINFO(char* text, std::int32_t size);
 
 // The serial ports present now, one line each, tab-separated, in UTF-8:
 // "<COM numbers that mean it, comma-separated, maybe none>\t<device>\t
-// <stable path such as /dev/serial/by-id/..., maybe empty>\t<description>\n".
+// <stable path such as /dev/serial/by-id/..., maybe empty>\t<description>\n",
+// and last the loopback plug loop://, which is always there. A build without
+// a port list lists nothing.
 // Written zero-terminated into text (at most size bytes, cut at a character
 // boundary). Returns the length the whole list needs, without the zero, so
 // a caller with too small a buffer can ask again.
@@ -97,8 +99,8 @@ std::int32_t PORTCHANGES();
 // not, -1 when the library cannot tell, -2 when n has no device of its own.
 std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size);
 
-// Gives the present port at device (as LISTPORTS names it, or a link to it)
-// COM number n for good: it keeps n when replugged in any socket and after a
+// Gives the present port at device (as LISTPORTS names it, or a link to it,
+// or loop://) COM number n for good: it keeps n when replugged in any socket and after a
 // restart, and whatever other number it had is freed. A null or empty device
 // frees n. Applies at the next OPENCOM. Returns 1 when done, 0 when the
 // device is not present or the choice cannot be stored.

@@ -260,10 +260,13 @@ void ComNumbersTest::choosingMovesANumberAndFreesIt()
     QVERIFY(trmcom::assignCom(3, adapter.device));
     QCOMPARE(catalogue_.kept.count(2), 0u);  // one number per device
     QCOMPARE(text(catalogue_.kept.at(3).identity), QString("A"));
-    QCOMPARE(text(trmcom::portListText()), QString("3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-Maker_A\tMaker A\n"));
+    QVERIFY(trmcom::assignCom(4, "loop://"));
+    QCOMPARE(text(trmcom::portListText()), QString("3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-Maker_A\tMaker A\n"
+                                                   "4\tloop://\t\tthe loopback plug\n"));
 
-    QVERIFY(!trmcom::assignCom(4, "/dev/ttyUSB9"));  // not present: nothing to stick to
+    QVERIFY(!trmcom::assignCom(5, "/dev/ttyUSB9"));  // not present: nothing to stick to
     QVERIFY(trmcom::assignCom(3, ""));
+    QVERIFY(trmcom::assignCom(4, ""));
     QVERIFY(catalogue_.kept.empty());
 }
 

@@ -9,6 +9,9 @@
 namespace trmcom {
 namespace {
 
+// The loopback plug is always there and may be given a number like a port.
+const std::string loopback = "loop://";
+
 std::map<int, std::string>& commandLinePorts()
 {
     static std::map<int, std::string> ports;
@@ -53,7 +56,7 @@ const PresentPort* presentWithIdentity(PortCatalogue& catalogue, const std::stri
 // A device the command line or the environment names by its path.
 void describeNamedDevice(Meaning& meaning)
 {
-    if (meaning.device == "loop://") {
+    if (meaning.device == loopback) {
         meaning.present = true;
         return;
     }
@@ -134,6 +137,11 @@ Meaning meaningOf(int comNumber)
         if (auto kept = remembered.find(comNumber); kept != remembered.end()) {
             meaning.source = Source::Remembered;
             meaning.identity = kept->second.identity;
+            if (meaning.identity == loopback) {
+                meaning.device = loopback;
+                meaning.present = true;
+                return meaning;
+            }
             const PresentPort* port = presentWithIdentity(*catalogue, meaning.identity);
             meaning.present = port != nullptr;
             meaning.device = port ? port->device : kept->second.device;
@@ -222,9 +230,9 @@ bool assignCom(int comNumber, const std::string& device)
     if (device.empty())
         return catalogue->forget(comNumber);
     const PresentPort* port = presentAt(*catalogue, device);
-    if (!port)
+    if (!port && device != loopback)
         return false;
-    const PresentPort chosen = *port;
+    const PresentPort chosen = port ? *port : PresentPort{loopback, "", "", loopback, loopback, false};
     // A device has one COM number, as on the platform these numbers come from.
     for (const auto& [other, kept] : catalogue->remembered())
         if (other != comNumber && kept.identity == chosen.identity)
@@ -322,7 +330,11 @@ std::string portListText()
             numbers.push_back(std::to_string(n));
         text += joined(numbers, ",") + "\t" + port.device + "\t" + port.stablePath + "\t" + port.description + "\n";
     }
-    return text;
+    std::vector<std::string> numbers;
+    for (int n = 0; n < comNumbers; ++n)
+        if (meaningOf(n).device == loopback)
+            numbers.push_back(std::to_string(n));
+    return text + joined(numbers, ",") + "\t" + loopback + "\t\tthe loopback plug\n";
 }
 
 }  // namespace trmcom

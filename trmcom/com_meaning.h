@@ -44,9 +44,9 @@ bool assignTheOneAdapter(Meaning& meaning);
 // the person is told the name they knew it by.
 void rememberWhereSeen(const Meaning& meaning);
 
-// Gives the present port at device (or a link to it) the COM number, taking
-// it from any other number; an empty device frees the number. False when the
-// device is not present or nothing can be remembered.
+// Gives the present port at device (or a link to it), or loop://, the COM
+// number, taking it from any other number; an empty device frees the number.
+// False when the device is not present or nothing can be remembered.
 bool assignCom(int comNumber, const std::string& device);
 
 // "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3)"
@@ -60,7 +60,8 @@ std::string choosingText(int comNumber);
 // Why a COM number with no device (or an absent one) cannot be opened.
 std::string noDeviceText(const Meaning& meaning);
 
-// One line per present port: "<COM numbers, comma-separated>\t<device>\t<stable path>\t<description>".
+// One line per present port, and last the loopback plug:
+// "<COM numbers, comma-separated>\t<device>\t<stable path>\t<description>".
 std::string portListText();
 
 }  // namespace trmcom
