@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick openbox
   python3 procps file dpkg-dev socat
+  libudev-dev umockdev gir1.2-umockdev-1.0 python3-gi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -84,6 +85,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     createControls();
     connectHandlers();
     FormCreate();
+    showComMeaning();
 }
 
 TForm1::~TForm1() = default;
@@ -168,6 +170,18 @@ void TForm1::connectHandlers()
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     MemoBinOut->installEventFilter(this);
     MemoTextOut->installEventFilter(this);
+
+    for (QWidget* part : {static_cast<QWidget*>(ComSel), static_cast<QWidget*>(ComSel->lineEdit())}) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this,
+                [this, part](const QPoint& at) { ComSelContextMenu(part->mapToGlobal(at)); });
+    }
+    connect(ComSel, &QComboBox::editTextChanged, this, &TForm1::showComMeaning);
+    // Adapters come and go while the program runs; asking costs next to nothing.
+    portWatch_ = new QTimer(this);
+    portWatch_->setInterval(1000);
+    connect(portWatch_, &QTimer::timeout, this, &TForm1::watchPorts);
+    portWatch_->start();
 }
 
 void TForm1::FormCreate()

@@ -40,6 +40,7 @@ void TForm1::OpenClick()
     const std::int32_t opened = OPENCOM(mode.constData());
     setStatus(opened < 1 ? errorText : openedText(ComNumber));
     showPortStateInSuccess();
+    showComMeaning();  // Open may have given this number its adapter
 
     if (DTRsel->isChecked())
         DTR(1);

@@ -111,7 +111,9 @@ class TerminalUnderX:
         self.terminal = None
         self.window = None
 
-    def start(self):
+    def start(self, **terminal_env):
+        """Xvfb, then the terminal. terminal_env changes the terminal's
+        environment only; a value of None removes a variable."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -136,8 +138,20 @@ class TerminalUnderX:
             wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                    check=False),
                      what="the window manager")
-        self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
-        self.terminal = subprocess.Popen([self.program], env=self.env,
+        self.launch(**terminal_env)
+
+    def launch(self, **terminal_env):
+        """Starts the terminal (again) on the running display."""
+        program_env = dict(self.env)
+        for name, value in terminal_env.items():
+            if value is None:
+                program_env.pop(name, None)
+            else:
+                program_env[name] = value
+        if getattr(self, "log", None):
+            self.log.close()
+        self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
+        self.terminal = subprocess.Popen([self.program], env=program_env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
@@ -150,6 +164,11 @@ class TerminalUnderX:
         with open(self.log.name, "rb") as log:
             text = log.read().decode(errors="replace")
         return f"exit code {self.terminal.poll()}; output:\n{text}"
+
+    def quit_terminal(self):
+        """Ends the terminal; the system closes its port."""
+        self.terminal.terminate()
+        self.terminal.wait(timeout=10)
 
     def stop(self):
         for process in (self.terminal, self.wm, self.xvfb):
