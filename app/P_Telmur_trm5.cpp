@@ -1,8 +1,11 @@
 // The terminal: one window, run until it is closed.
+#include "TRMCOMdec.h"
 #include "Telmur_trm5.h"
 #include "command_line.h"
+#include "display_check.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
 #include <cstdio>
 
@@ -16,6 +19,14 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
+// The log's line of the library's word: why the file cannot be written.
+QString logNote()
+{
+    char text[2048];
+    COMINFO(text, sizeof text);
+    return QString::fromUtf8(text).section('\n', -1);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -27,6 +38,16 @@ int main(int argc, char* argv[])
         std::fputs(line.forStderr.toLocal8Bit().constData(), stderr);
         return line.exitCode;
     }
+    // One plain line, rather than Qt's abort, where no window can be shown.
+    if (const QString why = unreachableDisplay(); !why.isEmpty()) {
+        std::fputs(why.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+    // An absolute path, so the status tool tip says exactly where the log is;
+    // a log that cannot be written is said once here, and the terminal goes on.
+    if (!line.logFile.isEmpty()
+        && LOGFILE(QFileInfo(line.logFile).absoluteFilePath().toLocal8Bit().constData()) == 0)
+        std::fprintf(stderr, "telmur-terminal: %s\n", logNote().toLocal8Bit().constData());
     QApplication application(argc, argv);
     // The window's own settings, then its start-up defaults.
     TForm1 Form1;

@@ -12,6 +12,7 @@ struct CommandLine {
     int exitCode = 0;       // with ExitNow: 0 after --help/--version, 2 after a bad option
     QString forStdout;      // what to print before exiting
     QString forStderr;
+    QString logFile;        // --log: where received bytes are appended; empty for none
 };
 
 // Reads the arguments (arguments[0] is the program). Never touches a display.

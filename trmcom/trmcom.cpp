@@ -2,6 +2,7 @@
 #include "TRMCOMdec.h"
 
 #include "port.h"
+#include "receive_log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,19 @@ trmcom::Port& port()
     return thePort;
 }
 
+trmcom::ReceiveLog& receiveLog()
+{
+    static trmcom::ReceiveLog theLog;
+    return theLog;
+}
+
+// The port's word, and the log's on a line of its own when one was asked for.
+std::string report()
+{
+    const std::string& note = receiveLog().note();
+    return note.empty() ? port().message() : port().message() + "\n" + note;
+}
+
 std::int32_t asResult(bool done)
 {
     return done ? 1 : 0;
@@ -28,8 +42,23 @@ extern "C" {
 std::int32_t OPENCOM(const char* mode) { return port().open(mode); }
 std::int32_t CLOSECOM() { port().close(); return 0; }
 std::int32_t TIMEOUTS(std::int32_t seconds) { port().setSendTimeout(seconds); return 0; }
-std::int32_t INBUFFER() { return port().waiting(); }
-std::int32_t READBYTE() { return port().readByte(); }
+
+std::int32_t INBUFFER()
+{
+    const int waiting = port().waiting();
+    // The receive poll reads until nothing waits: the end of its tick.
+    if (waiting == 0)
+        receiveLog().flush();
+    return waiting;
+}
+
+std::int32_t READBYTE()
+{
+    const int byte = port().readByte();
+    if (byte >= 0)
+        receiveLog().add(static_cast<std::uint8_t>(byte));
+    return byte;
+}
 
 std::int32_t SENDBYTE(std::int32_t value)
 {
@@ -58,7 +87,7 @@ std::int32_t DELAY(double milliseconds)
 std::int32_t COMINFO(char* text, std::int32_t size)
 {
     if (text && size > 0) {
-        const std::string& message = port().message();
+        const std::string message = report();
         auto length = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size) - 1);
         // Never cut a UTF-8 sequence in two.
         while (length > 0 && length < message.size()
@@ -72,6 +101,11 @@ std::int32_t COMINFO(char* text, std::int32_t size)
     case trmcom::Port::State::Closed: return 0;
     default: return -1;
     }
+}
+
+std::int32_t LOGFILE(const char* path)
+{
+    return asResult(receiveLog().start(path ? path : ""));
 }
 
 }

@@ -120,4 +120,10 @@ std::int32_t COMINFO(char* text, std::int32_t size)
     return library().state;
 }
 
+std::int32_t LOGFILE(const char* path)
+{
+    fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
+    return library().logResult;
+}
+
 }

@@ -18,6 +18,7 @@ struct Library {
     std::string word = "no port opened yet";
     std::function<void()> beforeInBuffer;
     std::function<void()> duringDelay;     // runs inside each DELAY  // runs at each INBUFFER, e.g. to let bytes arrive
+    int logResult = 1;          // what LOGFILE returns
     bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
 };
 
