@@ -88,6 +88,23 @@ class Board:
         return termios.tcgetattr(self.master)
 
 
+def virtual_display():
+    """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
 class TerminalUnderX:
     def __init__(self, program):
         self.program = program
@@ -97,24 +114,13 @@ class TerminalUnderX:
         self.terminal = None
         self.window = None
 
-    def start(self):
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
+    def start(self, args=()):
+        self.xvfb, display = virtual_display()
+        self.env = dict(os.environ, DISPLAY=display,
                         TELMUR_COM2=self.board.link)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
-        self.terminal = subprocess.Popen([self.program], env=self.env,
+        self.terminal = subprocess.Popen([self.program, *args], env=self.env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
