@@ -3,11 +3,13 @@
 #include "compact_view.h"
 #include "editor_lines.h"
 #include "memo.h"
+#include "save_as_action.h"
 #include "selector_box.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -122,6 +124,12 @@ void TForm1::createControls()
     MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
     // The view is never trimmed; an undo history would double what it holds.
     MemoTextIn->setUndoRedoEnabled(false);
+    MemoTextIn->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MemoTextIn, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(MemoTextIn->createStandardContextMenu(at));
+        addSaveAsAction(*menu, MemoTextIn, [this] { return MemoTextIn->toPlainText(); });
+        menu->exec(MemoTextIn->viewport()->mapToGlobal(at));
+    });
     Clear = button(this, QStringLiteral("Alle Memos löschen"), Face::R8, 208, 344, 113, 33);
     CTSin = checkBox(this, "CTS", 16, 400, 57);
     DSRin = checkBox(this, "DSR", 72, 400, 57);
