@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 #include <cstdio>
 
@@ -25,6 +26,15 @@ QString logNote()
     char text[2048];
     COMINFO(text, sizeof text);
     return QString::fromUtf8(text).section('\n', -1);
+}
+
+// The icon as the program carries it, in each size it is drawn for.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/telmur-terminal.png").arg(size));
+    return icon;
 }
 
 }  // namespace
@@ -49,6 +59,8 @@ int main(int argc, char* argv[])
         && LOGFILE(QFileInfo(line.logFile).absoluteFilePath().toLocal8Bit().constData()) == 0)
         std::fprintf(stderr, "telmur-terminal: %s\n", logNote().toLocal8Bit().constData());
     QApplication application(argc, argv);
+    // Task bars and window lists show it.
+    application.setWindowIcon(programIcon());
     // The window's own settings, then its start-up defaults.
     TForm1 Form1;
     Form1.show();

@@ -7,7 +7,9 @@ packages=(
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils xdotool xclip imagemagick
-  python3 procps file dpkg-dev
+  python3 procps file dpkg-dev libxcb1-dev
+  librsvg2-bin help2man lintian appstream desktop-file-utils
+  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 dbus
 )
 missing=()
 for p in "${packages[@]}"; do
