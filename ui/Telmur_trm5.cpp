@@ -1,6 +1,7 @@
 #include "Telmur_trm5.h"
 
 #include "compact_view.h"
+#include "compact_view_accessible.h"
 #include "editor_lines.h"
 #include "memo.h"
 #include "save_as_action.h"
@@ -159,6 +160,23 @@ void TForm1::createControls()
     ComSel->setFocus();
 
     textInLines_ = std::make_unique<EditorLines>(MemoTextIn);
+    nameForScreenReaders();
+}
+
+// Each selector by its label, each memo by what it holds; the window looks
+// and tabs as before.
+void TForm1::nameForScreenReaders()
+{
+    installCompactViewAccessibility();
+    const std::pair<SelectorBox*, QLabel*> labelled[] = {{ComSel, Label1}, {BaudSel, Label2},
+                                                         {ParitySel, Label3}, {BitsSel, Label4},
+                                                         {StopSel, Label5}, {PufferSel, Label6}};
+    for (const auto& [box, label] : labelled)
+        box->setAccessibleName(label->text());
+    MemoBinIn->setAccessibleName(QStringLiteral("Empfangene Bytes dezimal"));
+    MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
+    MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
+    MemoTextOut->setAccessibleName(QStringLiteral("Text senden"));
 }
 
 void TForm1::connectHandlers()
@@ -195,6 +213,8 @@ void TForm1::ClearClick()
     MemoTextOut->clear();
     BinLine = 0;
     TextLine = 0;
+    // A screen reader hears that the numbers are gone before new ones come.
+    announceNewText(*MemoBinIn);
 }
 
 void TForm1::setStatus(const QString& text)

@@ -89,6 +89,7 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void nameForScreenReaders();
     void setStatus(const QString& text);
     void showPortState();
 
