@@ -6,6 +6,7 @@
 #include "memo.h"
 #include "save_as_action.h"
 #include "selector_box.h"
+#include "selector_box_accessible.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -92,6 +93,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
+    // Before any control exists: Qt keeps the first interface it makes for one.
+    installCompactViewAccessibility();
+    installSelectorBoxAccessibility();
     setWindowTitle(QStringLiteral("TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits "));
     setFont(fontFor(Face::R8));
     resize(763, 493);
@@ -167,12 +171,13 @@ void TForm1::createControls()
 // and tabs as before.
 void TForm1::nameForScreenReaders()
 {
-    installCompactViewAccessibility();
     const std::pair<SelectorBox*, QLabel*> labelled[] = {{ComSel, Label1}, {BaudSel, Label2},
                                                          {ParitySel, Label3}, {BitsSel, Label4},
                                                          {StopSel, Label5}, {PufferSel, Label6}};
-    for (const auto& [box, label] : labelled)
+    for (const auto& [box, label] : labelled) {
         box->setAccessibleName(label->text());
+        label->setBuddy(box);
+    }
     MemoBinIn->setAccessibleName(QStringLiteral("Empfangene Bytes dezimal"));
     MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
     MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
