@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display_check.h"
 
+#ifndef TELMUR_CHECKS_DISPLAY
+
+// Windows and macOS always have their one display.
+QString unreachableDisplay()
+{
+    return {};
+}
+
+#else
+
 #include <QByteArray>
-#include <QDir>
 #include <QList>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -78,3 +87,5 @@ QString unreachableDisplay()
     return QStringLiteral("telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
                           "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
 }
+
+#endif
