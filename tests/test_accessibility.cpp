@@ -55,9 +55,9 @@ void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
     auto form = freshWindow();
     const MemoLines& lines = form->MemoBinIn->lines();
     NewTextTracker tracker;
-    const auto looked = [&](std::initializer_list<int> bytes, bool wantText = true) {
+    const auto looked = [&](std::initializer_list<int> bytes) {
         receive(*form, bytes);
-        return tracker.look(lines, wantText);
+        return tracker.look(lines);
     };
     NewTextTracker::Change change = looked({1, 2});
     QCOMPARE(change.position, 0);
@@ -67,8 +67,9 @@ void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
                      200, 200, 200, 200, 200});
     QCOMPARE(change.position, 4);
     QCOMPARE(change.added, QString("200 ").repeated(20) + "\n200 ");
-    // Counted without the text, the next look still knows where it is.
-    QVERIFY(looked({7}, false).added.isEmpty());
+    // Unheard for a tick, the next look takes what is there as known.
+    tracker.lapse();
+    QVERIFY(!looked({7}).any());
     change = looked({8});
     QCOMPARE(change.position, 4 + 80 + 1 + 4 + 2);
     QCOMPARE(change.added, QString("8 "));

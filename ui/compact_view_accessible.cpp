@@ -68,11 +68,20 @@ QAccessibleInterface* compactViewInterface(const QString& className, QObject* ob
 
 }  // namespace
 
-NewTextTracker::Change NewTextTracker::look(const MemoLines& lines, bool wantText)
+NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
 {
     Change change;
     const int count = lines.lineCount();
     const qsizetype last = count > 0 ? lines.readLine(count - 1).size() : 0;
+    if (lapsed_) {
+        lapsed_ = false;
+        offset_ = count > 0 ? count - 1 : 0;
+        for (int i = 0; i < count; ++i)
+            offset_ += lines.readLine(i).size();
+        lines_ = count;
+        last_ = last;
+        return change;
+    }
     if (count < lines_ || (count == lines_ && last < last_)) {
         change.emptied = true;
         lines_ = 0;
@@ -87,11 +96,9 @@ NewTextTracker::Change NewTextTracker::look(const MemoLines& lines, bool wantTex
         const QStringView part = i == lines_ - 1 ? line.mid(last_) : line;
         const bool broken = i != lines_ - 1 && i > 0;
         offset_ += part.size() + (broken ? 1 : 0);
-        if (wantText) {
-            if (broken)
-                change.added += u'\n';
-            change.added += part;
-        }
+        if (broken)
+            change.added += u'\n';
+        change.added += part;
     }
     lines_ = count;
     last_ = last;
@@ -115,9 +122,12 @@ void announceNewText(CompactView& view)
         QObject::connect(&view, &QObject::destroyed, [&view] { trackers.remove(&view); });
         found = trackers.insert(&view, NewTextTracker{});
     }
-    const bool listened = QAccessible::isActive();
-    const NewTextTracker::Change change = found->look(view.lines(), listened);
-    if (!listened || !change.any())
+    if (!QAccessible::isActive()) {
+        found->lapse();
+        return;
+    }
+    const NewTextTracker::Change change = found->look(view.lines());
+    if (!change.any())
         return;
     if (change.emptied) {
         QAccessibleTextUpdateEvent emptied(&view, 0, QString(), view.toPlainText());
