@@ -7,7 +7,8 @@ namespace {
 
 struct Options {
     QCommandLineOption help{QStringList{"h", "help"}, "Shows this help and exits."};
-    QCommandLineOption version{QStringList{"v", "version"}, "Shows the name and version and exits."};
+    QCommandLineOption version{QStringList{"v", "version"},
+                               "Shows the name and version and exits."};
     QCommandLineOption log{"log",
                            "Appends every received byte, raw and unchanged, to FILE (never "
                            "truncating it). The status tool tip says where it logs.",
@@ -19,7 +20,8 @@ CommandLine mistake(const QString& what)
     CommandLine line;
     line.outcome = CommandLine::Outcome::ExitNow;
     line.exitCode = 2;
-    line.forStderr = "telmur-terminal: " + what + "\nTry 'telmur-terminal --help' for the options.\n";
+    line.forStderr =
+        "telmur-terminal: " + what + "\nTry 'telmur-terminal --help' for the options.\n";
     return line;
 }
 

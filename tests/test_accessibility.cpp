@@ -46,7 +46,8 @@ void AccessibilityTest::decimalViewReadsAsText()
     QCOMPARE(text->text(3, 5), QString("73"));
     QCOMPARE(text->text(9, 100), QString("10 "));
     int start = -1, end = -1;
-    QCOMPARE(text->textAtOffset(4, QAccessible::WordBoundary, &start, &end).trimmed(), QString("73"));
+    QCOMPARE(text->textAtOffset(4, QAccessible::WordBoundary, &start, &end).trimmed(),
+             QString("73"));
     QCOMPARE(start, 3);
 }
 
@@ -63,8 +64,8 @@ void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
     QCOMPARE(change.position, 0);
     QCOMPARE(change.added, QString("1 2 "));
     // The twentieth 200 takes the line past 80 characters and ends it.
-    change = looked({200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200,
-                     200, 200, 200, 200, 200});
+    change = looked({200, 200, 200, 200, 200, 200, 200, 200, 200, 200, 200,
+                     200, 200, 200, 200, 200, 200, 200, 200, 200, 200});
     QCOMPARE(change.position, 4);
     QCOMPARE(change.added, QString("200 ").repeated(20) + "\n200 ");
     // Unheard for a tick, the next look takes what is there as known.
@@ -90,7 +91,8 @@ void AccessibilityTest::statusReasonComesWithShiftF1()
     auto form = freshWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    fake::library().word = "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
+    fake::library().word =
+        "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
     fake::library().openResult = 0;
     form->OpenClick();
     QCOMPARE(form->Success->toolTip(), QString::fromStdString(fake::library().word));

@@ -111,9 +111,12 @@ void ReceiveLogTest::cannotOpenIsSaidOnceAndThePortGoesOn_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("cause");
-    QTest::newRow("a missing folder") << "missing/folder/x.log" << "No such file or directory";
-    QTest::newRow("a folder") << "." << "Is a directory";
-    QTest::newRow("a read-only file") << "read-only.log" << "Permission denied";
+    QTest::newRow("a missing folder") << "missing/folder/x.log"
+                                      << "No such file or directory";
+    QTest::newRow("a folder") << "."
+                              << "Is a directory";
+    QTest::newRow("a read-only file") << "read-only.log"
+                                      << "Permission denied";
 }
 
 void ReceiveLogTest::cannotOpenIsSaidOnceAndThePortGoesOn()
@@ -150,8 +153,9 @@ void ReceiveLogTest::aFailedWriteStopsLoggingAndIsSaid()
     send("lost");
     QCOMPARE(receiveAll(), QByteArray("lost"));
     const QString said = info();
-    QVERIFY2(said.endsWith("\nlogging stopped: writing to /dev/full failed: No space left on device"),
-             qPrintable(said));
+    QVERIFY2(
+        said.endsWith("\nlogging stopped: writing to /dev/full failed: No space left on device"),
+        qPrintable(said));
     // Said once: later bytes are not tried again, and the port goes on.
     send("more");
     QCOMPARE(receiveAll(), QByteArray("more"));

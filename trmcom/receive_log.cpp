@@ -59,7 +59,8 @@ void ReceiveLog::stop()
 
 void ReceiveLog::fail(const char* what)
 {
-    note_ = "logging stopped: " + std::string(what) + " " + path_ + " failed: " + std::strerror(errno);
+    note_ =
+        "logging stopped: " + std::string(what) + " " + path_ + " failed: " + std::strerror(errno);
     std::fclose(file_);
     file_ = nullptr;
     pending_.clear();

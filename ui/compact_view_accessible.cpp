@@ -10,7 +10,10 @@ namespace {
 
 class CompactViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit CompactViewAccessible(CompactView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+    explicit CompactViewAccessible(CompactView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -29,7 +32,10 @@ public:
 
     // The view holds no caret and selects whole lines only with the mouse;
     // the place a reader follows is the end, where new numbers arrive.
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}

@@ -52,8 +52,8 @@ void addSaveAsAction(QMenu& menu, QWidget* view, std::function<QString()> viewTe
 {
     menu.addSeparator();
     menu.addAction(title, view, [view, viewText = std::move(viewText)] {
-        const QString path = QFileDialog::getSaveFileName(view, title, QString(),
-                                                          QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+        const QString path = QFileDialog::getSaveFileName(
+            view, title, QString(), QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
         if (path.isEmpty())
             return;
         QString why;

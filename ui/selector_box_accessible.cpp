@@ -11,7 +11,9 @@ namespace {
 
 class SelectorBoxAccessible final : public QAccessibleWidget {
 public:
-    explicit SelectorBoxAccessible(SelectorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+    explicit SelectorBoxAccessible(SelectorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -33,7 +35,7 @@ public:
     int childCount() const override { return 2; }
     QAccessibleInterface* child(int index) const override
     {
-        QObject* child = index == 0 ? static_cast<QObject*>(box()->view())
+        QObject* child = index == 0   ? static_cast<QObject*>(box()->view())
                          : index == 1 ? static_cast<QObject*>(box()->lineEdit())
                                       : nullptr;
         return child ? QAccessible::queryAccessibleInterface(child) : nullptr;
