@@ -129,6 +129,7 @@ void TForm1::createControls()
     MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
     // The view is never trimmed; an undo history would double what it holds.
     MemoTextIn->setUndoRedoEnabled(false);
+    // Its own context menu, and "Speichern unter…" below it.
     MemoTextIn->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MemoTextIn, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         std::unique_ptr<QMenu> menu(MemoTextIn->createStandardContextMenu(at));
