@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils xdotool xclip imagemagick
   python3 procps file dpkg-dev
+  ser2net clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

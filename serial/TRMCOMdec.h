@@ -6,7 +6,9 @@
 // queries then answer 0, the setters and SENDBYTE do nothing.
 //
 // A COM number means the device named by the environment variable
-// TELMUR_COM<n> (a device path, or loop:// for the built-in loopback plug),
+// TELMUR_COM<n> (a device path, loop:// for the built-in loopback plug, or a
+// port a serial server offers on the network: rfc2217://HOST:PORT, or
+// socket://HOST:PORT for bytes only; an IPv6 address in brackets),
 // else the platform's own name for that port (Linux: /dev/ttyS<n-1>,
 // Windows: COM<n>; macOS has none, the variable is needed there).
 #pragma once

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Whatever a server sends: the client must not crash, must keep its memory
+// bounded and must let through as data only bytes that came as data.
+#include "telnet_com_port.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    trmcom::TelnetComPort telnet;
+    // The first byte cuts the rest into reads of different lengths and
+    // says what the terminal does between them.
+    const std::size_t chunk = 1 + input[0] % 64;
+    const std::uint8_t actions = input[0];
+    std::span<const std::uint8_t> rest(input + 1, size - 1);
+    std::vector<std::uint8_t> data;
+    std::size_t plainBytes = 0;  // bytes that are not IAC: an upper bound on data
+    for (std::uint8_t b : rest)
+        plainBytes += b != trmcom::telnet::Iac;
+    if (actions & 0x80)
+        telnet.purgeData();
+    while (!rest.empty()) {
+        const auto piece = rest.first(std::min(chunk, rest.size()));
+        telnet.receive(piece, data);
+        rest = rest.subspan(piece.size());
+        if (actions & 0x40)
+            telnet.sendData(piece[0]);
+        if (actions & 0x20)
+            telnet.setControl(trmcom::TelnetComPort::DtrOn);
+        if (telnet.toSend().size() > 4096 + 64)
+            std::abort();  // answers to the server grew without bound
+        if (actions & 0x10)
+            telnet.toSend().clear();
+    }
+    // Each data byte came as a byte of its own or as a doubled 255.
+    const std::size_t iacs = size - 1 - plainBytes;
+    if (data.size() > plainBytes + iacs / 2)
+        std::abort();
+    const int modem = telnet.modemState();
+    if (modem < -1 || modem > 255)
+        std::abort();
+    (void)trmcom::TelnetComPort::answeredSettings(telnet.answers(), trmcom::LineSettings{});
+    return 0;
+}
