@@ -158,13 +158,14 @@ void RemotePortTest::passesAll256ByteValuesBothWays()
     serve(accepter);
     QVERIFY2(openOn(server_->url(scheme.constData())), qPrintable(info()));
     const QByteArray all = allByteValues();
-    QTRY_VERIFY(board_->lineSettings().c_cflag & CREAD);  // ser2net has the device open
-    board_->write(all);
-    QCOMPARE(readAll(all.size()), all);
+    // Sent first: once these arrive, ser2net surely holds the device, and
+    // what the board sends cannot reach a device nobody has opened yet.
     for (char byte : all)
         QCOMPARE(SENDBYTE(static_cast<unsigned char>(byte)), 1);
     QCOMPARE(board_->read(all.size()), all);
     QCOMPARE(board_->read(1, 200), QByteArray());  // nothing more: no stray negotiation
+    board_->write(all);
+    QCOMPARE(readAll(all.size()), all);
 }
 
 void RemotePortTest::readsAFloodCompletely()

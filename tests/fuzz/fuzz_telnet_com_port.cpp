@@ -3,6 +3,7 @@
 // bounded and must let through as data only bytes that came as data.
 #include "telnet_com_port.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,14 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
         telnet.purgeData();
     while (!rest.empty()) {
         const auto piece = rest.first(std::min(chunk, rest.size()));
+        const std::size_t queuedBefore = telnet.toSend().size();
         telnet.receive(piece, data);
+        // What the server asks for is answered only up to a bound; what the
+        // terminal itself sends the caller drains.
+        if (telnet.toSend().size() > std::max<std::size_t>(queuedBefore, 4096 + 3))
+            std::abort();
         rest = rest.subspan(piece.size());
         if (actions & 0x40)
             telnet.sendData(piece[0]);
         if (actions & 0x20)
             telnet.setControl(trmcom::TelnetComPort::DtrOn);
-        if (telnet.toSend().size() > 4096 + 64)
-            std::abort();  // answers to the server grew without bound
         if (actions & 0x10)
             telnet.toSend().clear();
     }
