@@ -8,3 +8,4 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$here/build-release/bench_receive_feed"
 "$here/build-release/bench_receive_pty"
 "$here/build-release/bench_key_latency"
+"$here/build-release/bench_remote_flood"

@@ -62,6 +62,18 @@ double cpuSeconds()
            + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+bool hasIpv6Loopback()
+{
+    const int probe = socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    const bool bound = probe >= 0 && bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (probe >= 0)
+        ::close(probe);
+    return bound;
+}
+
 QByteArray allByteValues()
 {
     QByteArray all;
@@ -245,6 +257,8 @@ void RemotePortTest::explainsWhyItCannotConnect()
 {
     QFETCH(QByteArray, url);
     QFETCH(QStringList, reason);
+    if (url.contains("[::1]") && !hasIpv6Loopback())
+        QSKIP("this machine has no IPv6 loopback");
     QVERIFY(!openOn(url));
     QCOMPARE(COMINFO(nullptr, 0), -1);
     QVERIFY(info().startsWith("COM2 = " + url + ": "));

@@ -92,7 +92,8 @@ void tuneSocket(int fd)
 int connectTo(const RemoteAddress& address, std::string& why)
 {
     const auto deadline = Clock::now() + connectTime;
-    const std::string where = address.host + ":" + address.port;
+    const bool ipv6 = address.host.find(':') != std::string::npos;
+    const std::string where = (ipv6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
     const auto resolution = resolve(address, deadline);
     std::unique_lock lock(resolution->mutex);
     if (!resolution->finished) {
