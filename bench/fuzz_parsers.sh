@@ -11,6 +11,7 @@ runs=${RUNS:-10000000}
 dir=$here/build-fuzz
 targets=(fuzz_telnet_com_port fuzz_mode_string fuzz_number_reader)
 "$here/tests/fuzz/fuzz.sh" build "$dir"
+rm -f "$dir"/*.rc "$dir"/findings/*
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t" "$dir/findings"
   ( set +e

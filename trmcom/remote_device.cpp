@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 // The window waits for an open; these keep that wait to a few seconds.
 constexpr auto connectTime = std::chrono::seconds(3);
-constexpr auto negotiateTime = std::chrono::milliseconds(1500);
+constexpr auto negotiateTime = std::chrono::seconds(1);
 
 int millisecondsUntil(Clock::time_point deadline)
 {

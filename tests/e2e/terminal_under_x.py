@@ -97,7 +97,8 @@ class TerminalUnderX:
         self.terminal = None
         self.window = None
 
-    def start(self):
+    def start(self, device=None):
+        """Starts Xvfb and the terminal, COM2 naming the board or the given device."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -111,7 +112,7 @@ class TerminalUnderX:
             number += chunk
         os.close(read_end)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                        TELMUR_COM2=self.board.link)
+                        TELMUR_COM2=device or self.board.link)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
         self.terminal = subprocess.Popen([self.program], env=self.env,
