@@ -4,6 +4,7 @@
 // pseudo-terminal cannot carry, against the tests' own RFC 2217 server.
 #include "TRMCOMdec.h"
 #include "far_end.h"
+#include "library_calls.h"
 #include "line_settings.h"
 #include "posix_baud.h"
 #include "rfc2217_test_server.h"
@@ -16,26 +17,6 @@
 #include <thread>
 
 namespace {
-
-QString info()
-{
-    char text[1024];
-    COMINFO(text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
-QByteArray readAll(qsizetype count, int timeoutMs = 10000)
-{
-    QByteArray got;
-    got.reserve(count);
-    QDeadlineTimer deadline(timeoutMs);
-    while (got.size() < count && !deadline.hasExpired()) {
-        while (INBUFFER() != 0)
-            got.append(static_cast<char>(READBYTE()));
-        QThread::usleep(200);
-    }
-    return got;
-}
 
 bool openOn(const QByteArray& url, const char* mode = "COM2:9600,N,8,1")
 {
@@ -52,14 +33,6 @@ bool pollUntilOpen(int timeoutMs = 10000)
         QThread::msleep(20);
     }
     return COMINFO(nullptr, 0) == 1;
-}
-
-double cpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 bool hasIpv6Loopback()
