@@ -228,11 +228,11 @@ bool RemoteDevice::fetch()
 
 Waiting RemoteDevice::waiting()
 {
+    // What arrived before the connection broke is still shown first.
+    const bool alive = next_ < received_.size() || fetch();
     if (next_ < received_.size())
         return {static_cast<int>(received_.size() - next_), false, {}};
-    if (!fetch())
-        return gone();
-    return {static_cast<int>(received_.size() - next_), false, {}};
+    return alive ? Waiting{} : gone();
 }
 
 int RemoteDevice::readByte()
