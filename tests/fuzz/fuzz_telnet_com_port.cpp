@@ -47,5 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     if (modem < -1 || modem > 255)
         std::abort();
     (void)trmcom::TelnetComPort::answeredSettings(telnet.answers(), trmcom::LineSettings{});
+
+    // However the stream is cut into reads, it means the same.
+    trmcom::TelnetComPort whole, split;
+    std::vector<std::uint8_t> wholeData, splitData;
+    const std::span<const std::uint8_t> stream(input + 1, size - 1);
+    whole.receive(stream, wholeData);
+    for (std::size_t i = 0; i < stream.size(); ++i)
+        split.receive(stream.subspan(i, 1), splitData);
+    const auto& a = whole.answers();
+    const auto& b = split.answers();
+    if (wholeData != splitData || whole.toSend() != split.toSend() || whole.modemState() != split.modemState()
+        || a.baud != b.baud || a.dataSize != b.dataSize || a.parity != b.parity || a.stopSize != b.stopSize
+        || whole.comPortAgreed() != split.comPortAgreed())
+        std::abort();
     return 0;
 }
