@@ -25,7 +25,7 @@ for t in "${targets[@]}"; do
   rc=$(cat "$dir/$t.rc")
   done_line=$(grep -E '^Done [0-9]+ runs' "$dir/$t.log" || echo "did not finish")
   cov=$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$dir/$t.log" | tail -1)
-  findings=$(ls "$dir/findings/$t-"* 2>/dev/null | wc -l)
+  findings=$(find "$dir/findings" -name "$t-*" | wc -l)
   echo "$t: $done_line; $cov; exit $rc; findings: $findings"
   [ "$rc" = 0 ] && [ "$findings" = 0 ] || status=1
 done
@@ -40,7 +40,7 @@ if command -v llvm-cov-14 >/dev/null && command -v llvm-profdata-14 >/dev/null; 
     LLVM_PROFILE_FILE="$dir-coverage/$t.profraw" "$dir-coverage/$t" -runs=0 \
       "$dir/corpus/$t" "$here/tests/fuzz/corpus/$t" >/dev/null 2>&1
     llvm-profdata-14 merge -o "$dir-coverage/$t.profdata" "$dir-coverage/$t.profraw"
-    echo "$t, corpus of $(ls "$dir/corpus/$t" | wc -l) inputs, coverage of ${parser[$t]}:"
+    echo "$t, corpus of $(find "$dir/corpus/$t" -type f | wc -l) inputs, coverage of ${parser[$t]}:"
     llvm-cov-14 report "$dir-coverage/$t" -instr-profile="$dir-coverage/$t.profdata" \
       "$here/${parser[$t]}" | tail -n 1 | awk '{print "  regions " $4 ", functions " $7 ", lines " $10 ", branches " $13}'
   done
