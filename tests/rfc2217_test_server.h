@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small RFC 2217 server of the tests' own, on 127.0.0.1: it agrees to
 // binary and the serial-port option, answers the settings (or a baud rate
-// of its choosing), records the SET-CONTROL codes it gets, and reports the
+// of its choosing), records the requests it gets, and reports the
 // modem state the test gives it. It serves one client at a time.
 #pragma once
 
@@ -47,6 +47,13 @@ public:
 
     void reportModemState(std::uint8_t state) { sendSub(107, {state}); }
 
+    // The subnegotiation codes received, in order.
+    std::vector<std::uint8_t> requests()
+    {
+        std::lock_guard lock(mutex_);
+        return requests_;
+    }
+    int modemMask() const { return modemMask_; }
     std::vector<std::uint8_t> controls()
     {
         std::lock_guard lock(mutex_);
@@ -138,10 +145,16 @@ private:
         if (sub_.size() < 2 || sub_[0] != ComPort)
             return;
         const std::uint8_t code = sub_[1];
+        {
+            std::lock_guard lock(mutex_);
+            requests_.push_back(code);
+        }
         std::vector<std::uint8_t> value(sub_.begin() + 2, sub_.end());
         if (code == 1 && answeredBaud_ && value.size() == 4)
             value = {std::uint8_t(answeredBaud_ >> 24), std::uint8_t(answeredBaud_ >> 16),
                      std::uint8_t(answeredBaud_ >> 8), std::uint8_t(answeredBaud_)};
+        if (code == 11 && value.size() == 1)
+            modemMask_ = value[0];
         if (code == 5 && value.size() == 1) {
             std::lock_guard lock(mutex_);
             controls_.push_back(value[0]);
@@ -175,9 +188,11 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stopping_ = false;
     std::atomic<std::uint32_t> answeredBaud_ = 0;
+    std::atomic<int> modemMask_ = -1;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<std::uint8_t> controls_;
+    std::vector<std::uint8_t> requests_;
     QByteArray data_;
     std::vector<std::uint8_t> sub_;
     std::uint8_t verb_ = 0;

@@ -317,8 +317,11 @@ void RemotePortTest::outputLinesGoToTheServerWithoutWaiting()
 {
     Rfc2217TestServer server;
     QVERIFY2(openOn(server.url()), qPrintable(info()));
-    // At open: no flow control, DTR, RTS and break off.
-    QTRY_COMPARE(server.controls(), (std::vector<std::uint8_t>{1, 9, 12, 6}));
+    // At open: the four settings; no flow control, DTR, RTS and break off;
+    // no line states, the four modem lines; both buffers purged.
+    QTRY_COMPARE(server.requests(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 5, 5, 5, 10, 11, 12}));
+    QCOMPARE(server.controls(), (std::vector<std::uint8_t>{1, 9, 12, 6}));
+    QCOMPARE(server.modemMask(), 0xF0);
     QCOMPARE(DTR(1), 1);
     QCOMPARE(RTS(1), 1);
     QCOMPARE(TXD(1), 1);
