@@ -51,7 +51,11 @@ public:
     Ser2net(const QString& device, const QString& accepter = "telnet(rfc2217)")
         : device_(device), accepter_(accepter), port_(freeLoopbackPort())
     {
-        start();
+        // Another program may take the free port first; then another one.
+        for (int attempt = 0; attempt < 3 && !start(); ++attempt) {
+            stop();
+            port_ = freeLoopbackPort();
+        }
     }
     ~Ser2net() { stop(); }
 
