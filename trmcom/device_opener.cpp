@@ -2,6 +2,10 @@
 
 #include "loopback_device.h"
 #include "qt_serial_device.h"
+#ifdef TRMCOM_REMOTE_PORTS
+#include "remote_address.h"
+#include "remote_device.h"
+#endif
 #ifndef TRMCOM_QT_SERIAL_PORTS
 #include "posix_device.h"
 #endif
@@ -12,10 +16,24 @@ OpenResult openDevice(const std::string& path, const LineSettings& settings)
 {
     if (path == "loop://")
         return {std::make_unique<LoopbackDevice>(), describe(settings), {}};
+#ifdef TRMCOM_REMOTE_PORTS
+    if (isRemoteDeviceName(path))
+        return openRemoteDevice(path, settings);
+#endif
 #ifdef TRMCOM_QT_SERIAL_PORTS
     return openQtSerialDevice(path, settings);
 #else
     return openPosixDevice(path, settings);
+#endif
+}
+
+bool opensSlowly(const std::string& path)
+{
+#ifdef TRMCOM_REMOTE_PORTS
+    return isRemoteDeviceName(path);
+#else
+    (void)path;
+    return false;
 #endif
 }
 
