@@ -1,8 +1,9 @@
 #include "device_opener.h"
 
 #include "loopback_device.h"
-#include "qt_serial_device.h"
-#ifndef TRMCOM_QT_SERIAL_PORTS
+#ifdef _WIN32
+#include "win32_device.h"
+#else
 #include "posix_device.h"
 #endif
 
@@ -12,8 +13,8 @@ OpenResult openDevice(const std::string& path, const LineSettings& settings)
 {
     if (path == "loop://")
         return {std::make_unique<LoopbackDevice>(), describe(settings), {}};
-#ifdef TRMCOM_QT_SERIAL_PORTS
-    return openQtSerialDevice(path, settings);
+#ifdef _WIN32
+    return openWin32Device(path, settings);
 #else
     return openPosixDevice(path, settings);
 #endif
