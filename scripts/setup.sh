@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils xdotool xclip imagemagick
   python3 procps file dpkg-dev
+  g++-mingw-w64-x86-64 wine wine64
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -53,11 +53,10 @@ public:
         COMSTAT status{};
         if (!ClearCommError(port_, &errors, &status))
             return gone(GetLastError());
-        // An empty queue is still read: a pseudo-terminal under Wine whose far
-        // end closed answers ClearCommError, and only a read tells it is gone.
+        if (status.cbInQue == 0)
+            return {};
         DWORD got = 0;
-        const DWORD ask = std::clamp<DWORD>(status.cbInQue, 1, sizeof chunk_);
-        if (!ReadFile(port_, chunk_, ask, &got, nullptr))
+        if (!ReadFile(port_, chunk_, std::min<DWORD>(status.cbInQue, sizeof chunk_), &got, nullptr))
             return gone(GetLastError());
         next_ = 0;
         filled_ = got;
@@ -124,6 +123,7 @@ private:
         case ERROR_OPERATION_ABORTED:
         case ERROR_DEVICE_NOT_CONNECTED:
         case ERROR_GEN_FAILURE:
+        case ERROR_NOT_READY:  // Wine's word for a pseudo-terminal whose far end closed
             return {0, true, "the adapter was unplugged: " + systemText(error)};
         default:
             return {0, true, systemText(error)};

@@ -76,6 +76,16 @@ class Board:
                 time.sleep(0.01)  # no one holds the slave yet
         return bytes(got)
 
+    def drain(self):
+        """Reads until the line has been quiet a while; returns how much came."""
+        count = 0
+        while select.select([self.master], [], [], 0.3)[0]:
+            try:
+                count += len(os.read(self.master, 65536))
+            except BlockingIOError:
+                pass
+        return count
+
     def settings(self):
         # A master reports its slave's settings; termios2 carries any rate.
         raw2 = fcntl.ioctl(self.master, TCGETS2, bytes(44))
@@ -102,6 +112,8 @@ class Board:
             self.write(bytes.fromhex(argument))
         elif word == "read":
             return "got " + self.read(int(argument)).hex()
+        elif word == "drain":
+            return "got %d" % self.drain()
         elif word == "flood":
             self.flood(int(argument))
         elif word == "flood-done":
@@ -132,7 +144,7 @@ def serve(board, command, env, before_first=None):
 
 
 class WinePrefix:
-    """A prefix for this run alone; COM7 is the board, no other port is mapped."""
+    """A prefix for this run alone: COM7 is the board, every other COM number names nothing."""
 
     def __init__(self, scratch, link):
         self.path = os.path.join(scratch, "wine")
@@ -143,6 +155,13 @@ class WinePrefix:
                         WINEDLLOVERRIDES="mscoree,mshtml=", WINEARCH="win64")
         self.env.pop("DISPLAY", None)
         self.env.pop("WAYLAND_DISPLAY", None)
+        try:
+            self.make(scratch, link)
+        except BaseException:
+            self.stop()
+            raise
+
+    def make(self, scratch, link):
         started = time.monotonic()
         self.wine(["wineboot", "-i"])
         # Wine gives every serial device it finds the first free COM number,

@@ -317,6 +317,22 @@ void inBufferSeesBytesArrivingDuringAReadLoop()
     }
 }
 
+void sendByteGivesUpWhenTheFarEndStopsReading()
+{
+    if (!opens("COM7:115200,N,8,1", 7))
+        return;
+    TIMEOUTS(0);
+    const std::size_t most = 16u << 20;
+    std::size_t sent = 0;
+    while (sent < most && SENDBYTE(static_cast<int>(sent & 0xFF)) == 1)
+        ++sent;
+    if (!check(sent < most, "SENDBYTE never gave up on a full output queue"))
+        return;
+    // Every byte reported as sent is on the line, and the port goes on working.
+    check(ask("drain") == "got " + std::to_string(sent), "bytes reported as sent were lost");
+    check(SENDBYTE('x') == 1 && farEndReads(1) == "x", "SENDBYTE failed once there was room again");
+}
+
 void refusesAPortAnotherProgramHolds()
 {
     {
@@ -372,6 +388,7 @@ void farEndClosingIsNoticedAndReopened()
     ask("unplug");
     check(INBUFFER() == 0, "INBUFFER non-zero on a closed line");
     check(COMINFO(nullptr, 0) == -1 && contains(info(), "went away"), "COMINFO says \"" + info() + "\"");
+    std::fprintf(stderr, "      %s\n", info().c_str());
     check(SENDBYTE(65) == 0, "a byte reported as sent to a vanished device");
 
     // Polled as the window polls, ten times a second, a lost device costs
@@ -428,6 +445,8 @@ int main()
     rows.push_back({"all 256 byte values both ways", passesAll256ByteValuesBothWays});
     rows.push_back({"a 4 MiB flood, nothing lost", readsAFloodCompletely});
     rows.push_back({"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
+    rows.push_back({"SENDBYTE gives up when the far end stops reading, loses nothing",
+                    sendByteGivesUpWhenTheFarEndStopsReading});
     rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, wineSharing});
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
