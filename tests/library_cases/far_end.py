@@ -127,8 +127,12 @@ class Board:
         return "ok"
 
 
-def serve(board, command, env, before_first=None):
+def serve(board, command, env, before_first=None, limit=200):
     driver = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+    # A driver stuck in a call is ended here, before ctest's time-out would
+    # end this script and leave Wine running.
+    watchdog = threading.Timer(limit, driver.kill)
+    watchdog.start()
     try:
         for line in driver.stdout:
             request = line.decode().strip()
@@ -138,6 +142,7 @@ def serve(board, command, env, before_first=None):
             driver.stdin.flush()
         return driver.wait()
     finally:
+        watchdog.cancel()
         if driver.poll() is None:
             driver.kill()
             driver.wait()

@@ -309,12 +309,17 @@ void inBufferSeesBytesArrivingDuringAReadLoop()
     if (!opens("COM7:1200,N,8,1", 7))
         return;
     check(INBUFFER() == 0, "INBUFFER non-zero before anything arrived");
-    for (char byte : {'a', 'b'}) {
-        farEndSends(Bytes(1, byte));
-        check(waitForInput(), std::string("INBUFFER never saw ") + byte);
-        check(READBYTE() == byte, std::string("READBYTE did not give ") + byte);
-        check(INBUFFER() == 0, "INBUFFER non-zero after the one byte was read");
-    }
+    farEndSends("a");
+    check(waitForInput(), "INBUFFER never saw the first byte");
+    check(READBYTE() == 'a', "READBYTE did not give the first byte");
+    check(INBUFFER() == 0, "INBUFFER non-zero after the one byte was read");
+    // More arrives while bytes read earlier still wait: none may be lost or
+    // come out of order.
+    farEndSends("bcd");
+    check(waitForInput() && READBYTE() == 'b', "READBYTE did not give b");
+    farEndSends("efg");
+    check(readAll(5) == "cdefg", "bytes arriving during the read loop were lost or reordered");
+    check(INBUFFER() == 0 && READBYTE() == -1, "READBYTE gave a byte that never came");
 }
 
 void sendByteGivesUpWhenTheFarEndStopsReading()
