@@ -72,7 +72,7 @@ class Board:
                 continue
             try:
                 got += os.read(self.master, count - len(got))
-            except (BlockingIOError, OSError):
+            except OSError:
                 time.sleep(0.01)  # no one holds the slave yet
         return bytes(got)
 

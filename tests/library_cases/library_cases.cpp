@@ -6,32 +6,18 @@
 // with one line on stdout and reads the answer from stdin; each row's
 // verdict goes to stderr.
 #include "TRMCOMdec.h"
+#include "far_end_client.h"
+#include "system_helpers.h"
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
-using Bytes = std::string;
 using Clock = std::chrono::steady_clock;
 
 // What went wrong in the row that runs; empty when it passes.
@@ -63,65 +49,6 @@ bool contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-std::string hex(const Bytes& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
-Bytes unhex(const std::string& text)
-{
-    Bytes bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-        bytes += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
-    return bytes;
-}
-
-// The board's side, held by far_end.py.
-std::string ask(const std::string& request)
-{
-    std::printf("%s\n", request.c_str());
-    std::fflush(stdout);
-    std::string answer;
-    char chunk[4096];
-    while (std::fgets(chunk, sizeof chunk, stdin)) {
-        answer += chunk;
-        if (!answer.empty() && answer.back() == '\n')
-            break;
-    }
-    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
-        answer.pop_back();
-    if (answer.empty()) {
-        std::fprintf(stderr, "the far end stopped answering after \"%s\"\n", request.c_str());
-        std::exit(3);
-    }
-    return answer;
-}
-
-struct FarEndLine {
-    unsigned baud = 0;
-    bool twoStopBits = false;
-    bool raw = false;
-};
-
-FarEndLine farEndLine()
-{
-    FarEndLine line;
-    unsigned stop = 0, raw = 0;
-    std::sscanf(ask("settings").c_str(), "baud=%u cstopb=%u raw=%u", &line.baud, &stop, &raw);
-    line.twoStopBits = stop != 0;
-    line.raw = raw != 0;
-    return line;
-}
-
-void farEndSends(const Bytes& bytes) { ask("send " + hex(bytes)); }
-Bytes farEndReads(std::size_t count) { return unhex(ask("read " + std::to_string(count)).substr(4)); }
-
 bool waitForInput(int timeoutMs = 5000)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -146,86 +73,6 @@ Bytes readAll(std::size_t count, int timeoutMs = 10000)
     }
     return got;
 }
-
-// The same on both ends: byte i of the flood.
-Bytes floodPattern(std::size_t size)
-{
-    Bytes bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i ^ (i >> 8) ^ (i >> 16)) & 0xFF);
-    return bytes;
-}
-
-double cpuSeconds()
-{
-#ifdef _WIN32
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](FILETIME t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-#else
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-#endif
-}
-
-void setVariable(const char* name, const char* value)
-{
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
-}
-
-// The board's port as the library names it: TELMUR_COM7 where the far end
-// set it (Linux), else the system's own name (Windows, mapped by Wine).
-std::string boardDevice()
-{
-    const char* named = std::getenv("TELMUR_COM7");
-    return named && *named ? named : "\\\\.\\COM7";
-}
-
-// Another program's hold on the board's port, made the way such programs
-// make it on each system.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::string& device)
-    {
-#ifdef _WIN32
-        handle_ = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-        holds_ = handle_ != INVALID_HANDLE_VALUE;
-#else
-        fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        holds_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
-#endif
-    }
-    ~OtherProgram()
-    {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-#else
-        if (fd_ >= 0)
-            ::close(fd_);
-#endif
-    }
-    bool holds() const { return holds_; }
-
-private:
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-    bool holds_ = false;
-};
-
-// ---- the rows ----
 
 // Where Wine's serial driver differs from Windows and Linux, and why.
 constexpr const char* wineRates =
@@ -420,16 +267,6 @@ void farEndClosingIsNoticedAndReopened()
     farEndSends("back");
     check(readAll(4) == "back", "bytes after the reopen were lost");
     check(SENDBYTE('k') == 1 && farEndReads(1) == "k", "SENDBYTE after the reopen failed");
-}
-
-bool underWine()
-{
-#ifdef _WIN32
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-#else
-    return false;
-#endif
 }
 
 struct Row {
