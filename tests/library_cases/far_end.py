@@ -179,8 +179,16 @@ class WinePrefix:
                 reg.write('"COM%d"="%s"\n' % (n, link if n == 7 else self.nothing))
         self.wine(["wine", "reg", "import", ports])
         self.wine(["wineserver", "-w"])  # the ports take effect when Wine starts again
-        # A server of our own, so that its messages stay out of the test's output.
+        # A server of our own that stays for the run, so that its messages
+        # stay out of the test's output and the ports are made once.
         self.wine(["wineserver", "-p"])
+        self.wine(["wine", "reg", "query", "HKLM\\Software\\Wine\\Ports", "/v", "COM7"])
+        # A device Wine found itself takes the one number left, COM256, which
+        # the library never opens; it is taken away all the same.
+        com256 = os.path.join(self.path, "dosdevices", "com256")
+        if os.path.lexists(com256):
+            os.remove(com256)
+        self.only_the_board_is_mapped()
         print("Wine prefix made in %.1f s" % (time.monotonic() - started), file=sys.stderr)
 
     def wine(self, command):
@@ -193,9 +201,7 @@ class WinePrefix:
             if not name.startswith("com"):
                 continue
             target = os.readlink(os.path.join(devices, name))
-            # A device Wine found itself can only take COM256, beyond any COM number the library opens.
-            expected = {"com7": self.link, "com256": target}.get(name, self.nothing)
-            if target != expected:
+            if target != (self.link if name == "com7" else self.nothing):
                 raise RuntimeError("the Wine prefix maps %s to %s" % (name, target))
 
     def stop(self):
