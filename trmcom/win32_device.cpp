@@ -280,8 +280,11 @@ OpenResult openWin32Device(const std::string& path, const LineSettings& s)
     std::string description = describe(inForce);
     if (!(inForce == s)) {
         // A pseudo-terminal behind Wine keeps 8 bits without parity whatever
-        // is asked; a real port that does not apply a setting is refused.
-        if (hasModemLines || inForce.baud != s.baud || inForce.stopBits != s.stopBits)
+        // is asked, and so reads back 1.5 stop bits as 2: the line has one
+        // switch for more than one stop bit, its length follows the data
+        // bits. A real port that does not apply a setting is refused.
+        const bool sameStopSwitch = (inForce.stopBits == StopBits::One) == (s.stopBits == StopBits::One);
+        if (hasModemLines || inForce.baud != s.baud || !sameStopSwitch)
             return failure("the driver did not apply " + describe(s) + ", the line reads back "
                            + describe(inForce) + ". Choose a setting the device supports");
         description += " (the device has no data bits or parity: " + std::to_string(s.dataBits) + s.parity

@@ -93,6 +93,8 @@ const SettingsRow settingsRows[] = {
     {"start-up settings 1200 7N2", "COM7:1200,N,7 ,2", 1200, true},
     {"9600 8N1", "COM7:9600,N,8,1", 9600, false},
     {"115200 with blanks", "COM7: 115200 ,n,8 , 2", 115200, true},
+    {"mark parity 2400 7M1", "COM7:2400,M,7,1", 2400, false},
+    {"1.5 stop bits with 5 data bits", "COM7:4800,N,5,1.5", 4800, true},
     {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, false, wineRates},
     {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, false, wineRates},
 };
