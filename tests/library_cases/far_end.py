@@ -131,7 +131,11 @@ def serve(board, command, env, before_first=None, limit=200):
     driver = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
     # A driver stuck in a call is ended here, before ctest's time-out would
     # end this script and leave Wine running.
-    watchdog = threading.Timer(limit, driver.kill)
+    def stuck():
+        print("the driver did not finish within %d s" % limit, file=sys.stderr)
+        driver.kill()
+
+    watchdog = threading.Timer(limit, stuck)
     watchdog.start()
     try:
         for line in driver.stdout:
