@@ -9,18 +9,11 @@
 // TELMUR_COM<n> (a device path, or loop:// for the built-in loopback plug),
 // else the platform's own name for that port (Linux: /dev/ttyS<n-1>,
 // Windows: \\.\COM<n>; macOS has none, the variable is needed there).
-//
-// On Windows the library is trmcom.dll; its functions keep these names
-// undecorated and the platform's C calling convention.
+// On Windows the library is trmcom.dll, which exports these functions under
+// their plain names (trmcom/trmcom.def) with the platform's C calling convention.
 #pragma once
 
 #include <cstdint>
-
-#if defined(_WIN32) && defined(TRMCOM_BUILDING)
-#define TRMCOM_API __declspec(dllexport)
-#else
-#define TRMCOM_API
-#endif
 
 extern "C" {
 
@@ -30,45 +23,45 @@ extern "C" {
 // stop bits 1, 1.5 or 2. The outputs DTR, RTS and TXD start inactive.
 // Returns the COM number (above 0) when the port is open, 0 on any failure;
 // COMINFO then tells why.
-TRMCOM_API std::int32_t OPENCOM(const char* mode);
+std::int32_t OPENCOM(const char* mode);
 
 // Closes the open port; with none open it does nothing. Returns 0.
-TRMCOM_API std::int32_t CLOSECOM();
+std::int32_t CLOSECOM();
 
 // Sets how long SENDBYTE may wait for room in the output queue, in seconds
 // (0 means: do not wait). Returns 0.
-TRMCOM_API std::int32_t TIMEOUTS(std::int32_t seconds);
+std::int32_t TIMEOUTS(std::int32_t seconds);
 
 // Non-zero while a received byte waits to be read, 0 otherwise. Asks the
 // operating system, so bytes that arrived a moment ago count. This is also
 // where the library notices a device that went away, and reopens it with
 // the same settings when it is back.
-TRMCOM_API std::int32_t INBUFFER();
+std::int32_t INBUFFER();
 
 // The next received byte, 0 to 255; -1 when none waits.
-TRMCOM_API std::int32_t READBYTE();
+std::int32_t READBYTE();
 
 // Puts the low eight bits of value on the line at once. Returns 1 when the
 // byte was handed to the device, 0 when it was not (no port, device lost,
 // output queue still full when the time-out ran out).
-TRMCOM_API std::int32_t SENDBYTE(std::int32_t value);
+std::int32_t SENDBYTE(std::int32_t value);
 
 // Output lines: 1 makes the line active, 0 inactive. TXD 1 holds the data
 // line in the break state until TXD 0 releases it. Return 1 when applied,
 // 0 when not (no port, or the device has no such line).
-TRMCOM_API std::int32_t DTR(std::int32_t on);
-TRMCOM_API std::int32_t RTS(std::int32_t on);
-TRMCOM_API std::int32_t TXD(std::int32_t on);
+std::int32_t DTR(std::int32_t on);
+std::int32_t RTS(std::int32_t on);
+std::int32_t TXD(std::int32_t on);
 
 // Input lines: 1 active, 0 inactive, -1 when the device cannot report modem
 // lines (a pseudo-terminal cannot); 0 with no port open.
-TRMCOM_API std::int32_t CTS();
-TRMCOM_API std::int32_t DSR();
-TRMCOM_API std::int32_t RI();
-TRMCOM_API std::int32_t DCD();
+std::int32_t CTS();
+std::int32_t DSR();
+std::int32_t RI();
+std::int32_t DCD();
 
 // Returns after the given number of milliseconds; negative waits nothing.
-TRMCOM_API std::int32_t DELAY(double milliseconds);
+std::int32_t DELAY(double milliseconds);
 
 // The library's word on its port, written zero-terminated in UTF-8 into
 // text (at most size bytes, cut at a character boundary). While open: the
@@ -77,6 +70,6 @@ TRMCOM_API std::int32_t DELAY(double milliseconds);
 // number, the device, the cause and what to do. Returns 1 while the port is
 // open, -1 after a failed open or while the device is gone, 0 when no port
 // was opened or it was closed.
-TRMCOM_API std::int32_t COMINFO(char* text, std::int32_t size);
+std::int32_t COMINFO(char* text, std::int32_t size);
 
 }

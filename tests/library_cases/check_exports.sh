@@ -7,7 +7,7 @@ set -euo pipefail
 objdump=$1 dll=$2 header=$3
 dump=$("$objdump" -p "$dll")
 exported=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)
-declared=$(sed -n 's/^TRMCOM_API std::int32_t \([A-Z]*\)(.*/\1/p' "$header" | sort)
+declared=$(sed -n 's/^std::int32_t \([A-Z]*\)(.*/\1/p' "$header" | sort)
 echo "exported by $(basename "$dll"):" $exported
 if [ "$exported" != "$declared" ]; then
   echo "the header declares:" $declared
