@@ -84,7 +84,7 @@ public:
         return EscapeCommFunction(port_, function) != 0;
     }
 
-    bool setBreak(bool on) override { return (on ? SetCommBreak(port_) : ClearCommBreak(port_)) != 0; }
+    bool setBreak(bool on) override { return EscapeCommFunction(port_, on ? SETBREAK : CLRBREAK) != 0; }
 
     int modemLine(ModemLine line) override
     {
