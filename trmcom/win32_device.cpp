@@ -156,7 +156,8 @@ std::string openFailure(DWORD error, const LineSettings& s)
                + " to the right port (the Device Manager lists them under Ports (COM & LPT))";
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return "busy: another program holds it, or access is denied (" + systemText(error)
+        // Windows answers "access denied" for a port that another program has open.
+        return "busy: another program holds it (" + systemText(error)
                + "). Close the program that uses the port and open again";
     default:
         return "cannot open: " + systemText(error);
