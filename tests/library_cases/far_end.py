@@ -95,7 +95,12 @@ class Board:
             and (iflag & (termios.IXON | termios.IXOFF | termios.ICRNL | termios.INLCR
                           | termios.IGNCR | termios.ISTRIP)) == 0 \
             and (oflag & termios.OPOST) == 0 and (cflag & termios.CRTSCTS) == 0
-        return "baud=%d cstopb=%d raw=%d" % (ospeed, 1 if cflag & termios.CSTOPB else 0, 1 if raw else 0)
+        # A pseudo-terminal keeps 8 bits without parity, but the flags that
+        # say which parity was asked for stay as they were set.
+        cmspar = 0o10000000000
+        return "baud=%d cstopb=%d raw=%d parodd=%d cmspar=%d" % (
+            ospeed, 1 if cflag & termios.CSTOPB else 0, 1 if raw else 0,
+            1 if cflag & termios.PARODD else 0, 1 if cflag & cmspar else 0)
 
     def flood(self, size):
         block = bytes((i ^ (i >> 8)) & 0xFF for i in range(65536))

@@ -85,18 +85,21 @@ struct SettingsRow {
     const char* name;
     const char* mode;
     unsigned baud;
+    char parity;  // as the far end can tell it: E reads as N on a pseudo-terminal
     bool twoStopBits;
     const char* underWine = nullptr;
 };
 
 const SettingsRow settingsRows[] = {
-    {"start-up settings 1200 7N2", "COM7:1200,N,7 ,2", 1200, true},
-    {"9600 8N1", "COM7:9600,N,8,1", 9600, false},
-    {"115200 with blanks", "COM7: 115200 ,n,8 , 2", 115200, true},
-    {"mark parity 2400 7M1", "COM7:2400,M,7,1", 2400, false},
-    {"1.5 stop bits with 5 data bits", "COM7:4800,N,5,1.5", 4800, true},
-    {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, false, wineRates},
-    {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, false, wineRates},
+    {"start-up settings 1200 7N2", "COM7:1200,N,7 ,2", 1200, 'N', true},
+    {"9600 8N1", "COM7:9600,N,8,1", 9600, 'N', false},
+    {"115200 with blanks", "COM7: 115200 ,n,8 , 2", 115200, 'N', true},
+    {"odd parity 19200 8O1", "COM7:19200,O,8,1", 19200, 'O', false},
+    {"mark parity 2400 7M1", "COM7:2400,M,7,1", 2400, 'M', false},
+    {"space parity 4800 8s2", "COM7:4800,s,8,2", 4800, 'S', true},
+    {"1.5 stop bits with 5 data bits", "COM7:4800,N,5,1.5", 4800, 'N', true},
+    {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, 'N', false, wineRates},
+    {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, 'N', false, wineRates},
 };
 
 void farEndReadsBackTheSettings(const SettingsRow& row)
@@ -106,6 +109,9 @@ void farEndReadsBackTheSettings(const SettingsRow& row)
     const FarEndLine line = farEndLine();
     check(line.baud == row.baud, "far end reads " + std::to_string(line.baud) + " baud");
     check(line.twoStopBits == row.twoStopBits, "far end reads the wrong stop bits");
+    check(line.oddOrMark == (row.parity == 'O' || row.parity == 'M')
+              && line.markOrSpace == (row.parity == 'M' || row.parity == 'S'),
+          std::string("far end reads another parity than ") + row.parity);
     check(line.raw, "the line is not raw: echo, translation or flow control left on");
     check(contains(info(), "COM7 = ") && contains(info(), ", " + std::to_string(row.baud) + " baud"),
           "COMINFO says \"" + info() + "\"");
