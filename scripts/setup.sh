@@ -6,8 +6,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-liberation2 fonts-symbola
-  xvfb xauth x11-utils xdotool xclip imagemagick
-  python3 procps file dpkg-dev
+  xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick openbox
+  python3 procps file dpkg-dev socat
   g++-mingw-w64-x86-64 wine wine64
 )
 missing=()

@@ -83,6 +83,7 @@ public:
     void Button2Click();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -90,9 +91,13 @@ private:
     void createControls();
     void connectHandlers();
     void setStatus(const QString& text);
-    void showPortState();
+    void showPortStateInSuccess();
+    void fitOuterSize();
 
     std::unique_ptr<EditorLines> textInLines_;
-    int shownPortState_ = 0;
-    bool placed_ = false;
+    // The library's word on the port as last shown: COMINFO's 0, 1 or -1.
+    enum class PortState { Closed = 0, Open = 1, Failed = -1 };
+    PortState shownPortState_ = PortState::Closed;
+    enum class Placement { NotShown, AwaitingFrame, Done };
+    Placement placement_ = Placement::NotShown;
 };
