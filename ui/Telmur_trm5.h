@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -82,6 +83,13 @@ public:
     void TXDselClick();
     void Button2Click();
 
+    // The port selector's tool tip says what its COM number means now; its
+    // context menu (right click, or the menu key) gives that number to a
+    // present port, or frees it.
+    void showComMeaning();
+    std::unique_ptr<QMenu> comSelMenu();
+    void ComSelContextMenu(const QPoint& at);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,9 +98,12 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void nameForScreenReaders();
     void setStatus(const QString& text);
     void showPortStateInSuccess();
     void fitOuterSize();
+
+    void watchPorts();
 
     std::unique_ptr<EditorLines> textInLines_;
     // The library's word on the port as last shown: COMINFO's 0, 1 or -1.
@@ -100,4 +111,6 @@ private:
     PortState shownPortState_ = PortState::Closed;
     enum class Placement { NotShown, AwaitingFrame, Done };
     Placement placement_ = Placement::NotShown;
+    QTimer* portWatch_ = nullptr;
+    std::int32_t seenPortChanges_ = 0;
 };
