@@ -10,12 +10,14 @@
 // the user gave that number (ASSIGNCOM), kept in their configuration and
 // found again by its serial number in any socket; else the platform's own
 // port, where that UART really exists (Linux: /dev/ttyS<n-1>, Windows:
-// COM<n>; macOS has none). A build without a port list (no Qt) takes the
+// \\.\COM<n>; macOS has none). A build without a port list (no Qt) takes the
 // platform's port unchecked and remembers nothing.
 // Wherever a device is named it may be a device path, loop:// for the
 // built-in loopback plug, or a port a serial server offers on the network:
 // rfc2217://HOST:PORT, or socket://HOST:PORT for bytes only (an IPv6 address
-// in brackets).
+// in brackets; remote ports in the Linux build only).
+// On Windows the library is trmcom.dll, which exports these functions under
+// their plain names (trmcom/trmcom.def) with the platform's C calling convention.
 #pragma once
 
 #include <cstdint>

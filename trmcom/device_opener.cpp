@@ -1,12 +1,13 @@
 #include "device_opener.h"
 
 #include "loopback_device.h"
-#include "qt_serial_device.h"
 #ifdef TRMCOM_REMOTE_PORTS
 #include "remote_address.h"
 #include "remote_device.h"
 #endif
-#ifndef TRMCOM_QT_SERIAL_PORTS
+#ifdef _WIN32
+#include "win32_device.h"
+#else
 #include "posix_device.h"
 #endif
 
@@ -20,8 +21,8 @@ OpenResult openDevice(const std::string& path, const LineSettings& settings)
     if (isRemoteDeviceName(path))
         return openRemoteDevice(path, settings);
 #endif
-#ifdef TRMCOM_QT_SERIAL_PORTS
-    return openQtSerialDevice(path, settings);
+#ifdef _WIN32
+    return openWin32Device(path, settings);
 #else
     return openPosixDevice(path, settings);
 #endif
