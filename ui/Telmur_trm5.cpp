@@ -118,7 +118,7 @@ void TForm1::createControls()
     Label9 = label(this, "Bytes -->", Face::B8, 280, 8);
     Label10 = label(this, "Text an TELMUR senden", Face::B8, 136, 136);
     Label11 = label(this, "Text  -->", Face::B8, 288, 104);
-    MemoBinIn = place(new CompactView(this), Face::R8, 344, 8, 401, 65);
+    MemoBinIn = place(new CompactView(receivedBytes_, this), Face::R8, 344, 8, 401, 65);
     MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
     // The view is never trimmed; an undo history would double what it holds.
     MemoTextIn->setUndoRedoEnabled(false);
@@ -185,6 +185,7 @@ void TForm1::ClearClick()
     MemoBinOut->clear();
     MemoTextIn->clear();
     MemoTextOut->clear();
+    receivedBytes_.clear();
     BinLine = 0;
     TextLine = 0;
 }

@@ -2,6 +2,8 @@
 // handlers share.
 #pragma once
 
+#include "received_bytes.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -92,6 +94,7 @@ private:
     void setStatus(const QString& text);
     void showPortState();
 
+    ReceivedBytes receivedBytes_;  // every byte since the last Clear, for both receive views
     std::unique_ptr<EditorLines> textInLines_;
     int shownPortState_ = 0;
     bool placed_ = false;

@@ -1,5 +1,7 @@
 #include "compact_view.h"
 
+#include "save_as_action.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -8,9 +10,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <limits>
 
-CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
+CompactView::CompactView(ReceivedBytes& bytes, QWidget* parent) : CompactView(&bytes, parent) {}
+
+CompactView::CompactView(QWidget* parent) : CompactView(nullptr, parent) {}
+
+CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
+      lines_(shared ? *shared : *ownBytes_, *this)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -24,6 +32,8 @@ CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
 void CompactView::clear()
 {
     lines_.clear();
+    if (ownBytes_)
+        ownBytes_->clear();
     selectNothing();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -70,13 +80,14 @@ void CompactView::updateScrollBars()
 
 void CompactView::showNewest(int line)
 {
+    selectNothing();
     updateScrollBars();
     QScrollBar* rows = verticalScrollBar();
     if (line < rows->value())
         rows->setValue(line);
     else if (line >= rows->value() + rowsInSight())
         rows->setValue(line - rowsInSight() + 1);
-    const int endX = margin + lines_.width(lines_.line(line));
+    const int endX = margin + lines_.lineWidth(line);
     QScrollBar* columns = horizontalScrollBar();
     if (endX < columns->value())
         columns->setValue(std::max(0, endX - viewport()->width() / 2));
@@ -173,6 +184,7 @@ void CompactView::contextMenuEvent(QContextMenuEvent* event)
     QAction* copy = menu.addAction(tr("&Copy"), this, [this] { copySelection(); });
     copy->setEnabled(anchor_ >= 0);
     menu.addAction(tr("Select &All"), this, [this] { selectAll(); });
+    addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());
 }
 
@@ -191,9 +203,8 @@ std::pair<int, int> CompactView::selection() const
 
 void CompactView::selectAll()
 {
-    // To the end, whatever arrives after.
     anchor_ = 0;
-    extent_ = std::numeric_limits<int>::max();
+    extent_ = lines_.lines() - 1;
     viewport()->update();
 }
 
