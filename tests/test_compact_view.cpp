@@ -21,6 +21,7 @@ private slots:
     void aClickOrDoubleClickEndsTheSelection();
     void draggingSelectsWholeLines();
     void wideLineScrollsSidewaysToItsEnd();
+    void aLargerFontWidensTheLines();
     void receivedBytesEndTheSelection_data();
     void receivedBytesEndTheSelection();
     void keepsEntriesOfTheLastLineAsBytes_data();
@@ -118,6 +119,34 @@ void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
     view.lines().lineCount();
     view.lines().flush();
     QCOMPARE(columns->value(), columns->maximum());
+}
+
+// The widths come from the font's advances, so they change with it: for
+// received lines, the line being written and one written as text alike.
+void CompactViewTest::aLargerFontWidensTheLines()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    QScrollBar* columns = view.horizontalScrollBar();
+    CompactLines& lines = view.lines();
+    for (const char* last : {"", "222 "}) {
+        lines.writeLine(0, "9");
+        lines.addEmptyLine();
+        for (int i = 0; i < 21; ++i)
+            lines.appendToLine(1, u"200 ");
+        lines.addEmptyLine();
+        lines.appendToLine(2, QString(last));
+        lines.flush();
+        const int before = columns->maximum();
+        QVERIFY(before > 0);
+        QFont larger = view.font();
+        larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+        view.setFont(larger);
+        QVERIFY2(columns->maximum() > 2 * before, qPrintable(QString::number(columns->maximum())));
+        view.clear();
+        view.setFont(QFont());
+    }
 }
 
 void CompactViewTest::receivedBytesEndTheSelection_data()

@@ -135,11 +135,16 @@ void CompactLines::setAdvances(const std::array<int, 128>& advances)
     const std::array<Entry, 256>& all = entries();
     for (std::size_t b = 0; b < all.size(); ++b)
         entryWidth_[b] = width(QStringView(all[b].characters.data(), all[b].size));
+    // Line by line in order, each starting where the one before ended.
     const int last = storedLines() - 1;
-    lastWidth_ = hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(last);
     widest_ = 0;
-    for (int i = 0; i < last; ++i)
-        widest_ = std::max(widest_, lineWidth(i));
+    qsizetype start = 0;
+    for (int i = 0; i < last; ++i) {
+        const qsizetype end = start + countOf(i);
+        widest_ = std::max(widest_, hasOwnText(i) ? width(ownText_.at(i)) : entriesWidth(start, end));
+        start = end;
+    }
+    lastWidth_ = hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(lastStart_, end_);
 }
 
 int CompactLines::width(QStringView text) const
@@ -150,12 +155,10 @@ int CompactLines::width(QStringView text) const
     return sum;
 }
 
-int CompactLines::entriesWidth(int i) const
+int CompactLines::entriesWidth(qsizetype start, qsizetype end) const
 {
-    const qsizetype start = startOf(i);
-    const qsizetype end = std::min(start + countOf(i), bytes_.size());
     int sum = 0;
-    for (qsizetype k = start; k < end; ++k)
+    for (qsizetype k = start; k < std::min(end, bytes_.size()); ++k)
         sum += entryWidth_[bytes_.at(k)];
     return sum;
 }
@@ -166,5 +169,6 @@ int CompactLines::lineWidth(int i) const
         return lastWidth_;
     if (hasOwnText(i))
         return width(ownText_.at(i));
-    return entriesWidth(i);
+    const qsizetype start = startOf(i);
+    return entriesWidth(start, start + countOf(i));
 }

@@ -104,7 +104,7 @@ private:
     qsizetype startOf(int i) const;
     qsizetype appendToOwnText(int i, QStringView more);
     void writeEntries(int i, QString& text) const;
-    int entriesWidth(int i) const;
+    int entriesWidth(qsizetype start, qsizetype end) const;  // of the bytes start to end
 
     ReceivedBytes& bytes_;
     CompactView& view_;

@@ -119,9 +119,11 @@ void CompactView::paintEvent(QPaintEvent*)
 
 void CompactView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
-        measureAdvances();
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureAdvances();
+        updateScrollBars();
+    }
 }
 
 void CompactView::resizeEvent(QResizeEvent* event)
