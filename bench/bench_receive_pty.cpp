@@ -4,13 +4,15 @@
 //   bench_receive_pty flood KIND MIB   as fast as the window takes them: rate
 //                                      until shown, CPU of the window's thread,
 //                                      memory, the longest time it could not react
-//   bench_receive_pty steady SECONDS   text at 115200 baud: CPU and memory
+//   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window's
+//                                      thread and memory
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
@@ -119,16 +121,16 @@ void steady(QApplication& app, int seconds)
     app.processEvents();
     form.OpenClick();
     // A second to settle before measuring, as a terminal left running has.
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 1000)
-        app.processEvents(QEventLoop::AllEvents, 50);
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
 
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();
     std::atomic<qsizetype> written = 0;
     std::atomic<bool> stop = false;
-    Heartbeat heartbeat;
+    QElapsedTimer clock;  // no heartbeat here: its own wake-ups would count as the window's CPU
+    clock.start();
     std::thread writer([&] {
         QElapsedTimer clock;
         clock.start();
@@ -143,7 +145,7 @@ void steady(QApplication& app, int seconds)
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
     const double cpu = bench::threadCpuSeconds() - cpuBefore;
-    const double wall = static_cast<double>(heartbeat.clock.elapsed()) / 1000.0;
+    const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
     stop = true;
     writer.join();
     app.processEvents();
@@ -153,7 +155,6 @@ void steady(QApplication& app, int seconds)
     bench::figure("steady.seconds", wall);
     bench::figure("steady.cpu", cpu / wall * 100);
     bench::figure("steady.memory", memory / static_cast<double>(written));
-    bench::figure("steady.unresponsive", static_cast<double>(heartbeat.longestGap));
 }
 
 }  // namespace

@@ -113,7 +113,6 @@ rows = [
     ("  seconds measured", "steady.seconds", "%.0f", ">= 60"),
     ("  CPU %", "steady.cpu", "%.2f", "< 2"),
     ("  resident bytes per received byte", "steady.memory", "%.2f", "<= 3"),
-    ("  longest unresponsive, ms", "steady.unresponsive", "%.0f", ""),
     ("Key press to byte at the far end", None, None, None),
     ("  median, us", "key.median", "%.0f", ""),
     ("  99th percentile, us", "key.p99", "%.0f", ""),

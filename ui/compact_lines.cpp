@@ -31,6 +31,15 @@ CompactLines::CompactLines(ReceivedBytes& bytes, CompactView& view)
 {
 }
 
+void CompactLines::countOneMoreInALongLine(int i)
+{
+    std::uint8_t& count = counts_[static_cast<std::size_t>(i)];
+    if (count == longLine)
+        ++longCounts_[i];
+    else
+        count = longLine, longCounts_[i] = longLine;
+}
+
 qsizetype CompactLines::countOf(int i) const
 {
     const std::uint8_t count = counts_[static_cast<std::size_t>(i)];
@@ -81,6 +90,7 @@ qsizetype CompactLines::appendToOwnText(int i, QStringView more)
     characters_ += text.size() - before;
     lastWidth_ = width(text);
     ownText_[i] = text;
+    lastIsRun_ = false;
     return text.size();
 }
 
@@ -90,7 +100,7 @@ void CompactLines::replaceLine(int i, const QString& text)
     characters_ += text.size() - storedLine(i).size();
     ownText_[i] = QString(text.constData(), text.size());  // its own characters, no spare room
     if (i == storedLines() - 1)
-        lastWidth_ = width(text);
+        lastWidth_ = width(text), lastIsRun_ = false;
     else
         widest_ = std::max(widest_, width(text));
 }
@@ -105,6 +115,7 @@ void CompactLines::appendBreak()
         blockStarts_.push_back(lastStart_);
     lastCharacters_ = 0;
     lastWidth_ = 0;
+    lastIsRun_ = true;
     newest_ = added;
 }
 
@@ -117,6 +128,7 @@ void CompactLines::clear()
     lastStart_ = end_ = lastCharacters_ = characters_ = 0;
     earlier_ = latest_ = QString();
     widest_ = lastWidth_ = 0;
+    lastIsRun_ = true;
     newest_ = -1;
 }
 

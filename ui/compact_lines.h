@@ -33,6 +33,16 @@ public:
     // Empties the lines; whoever owns the bytes clears them with it.
     void clear();
 
+    // MemoLines::appendToLine, bound to this store: the compiler cannot see
+    // through the base's virtual call, and this is the call the receive poll
+    // makes for every byte.
+    qsizetype appendToLine(int i, QStringView more)
+    {
+        if (const qsizetype length = CompactLines::appendInPlace(i, more); length >= 0)
+            return std::min(length, readLimit);
+        return MemoLines::appendToLine(i, more);
+    }
+
     int lines() const { return storedLines(); }
     QStringView line(int i) const { return storedLine(i); }
     // How many characters the lines hold, breaks not counted.
@@ -49,16 +59,22 @@ public:
     static int entryByte(QStringView text)
     {
         const qsizetype n = text.size();
-        if (n < 2 || n > 4 || text[n - 1] != u' ' || (n > 2 && text[0] == u'0'))
+        if (n < 2 || n > 4 || text[n - 1] != u' ')
             return -1;
-        int value = 0;
-        for (qsizetype k = 0; k + 1 < n; ++k) {
-            const char16_t c = text[k].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value <= 255 ? value : -1;
+        const char16_t* digit = text.utf16();
+        const unsigned first = digit[0] - u'0';
+        if (first > 9)
+            return -1;
+        if (n == 2)
+            return static_cast<int>(first);
+        const unsigned second = digit[1] - u'0';
+        if (second > 9 || first == 0)
+            return -1;
+        if (n == 3)
+            return static_cast<int>(first * 10 + second);
+        const unsigned third = digit[2] - u'0';
+        const unsigned value = first * 100 + second * 10 + third;
+        return third > 9 || value > 255 ? -1 : static_cast<int>(value);
     }
 
 protected:
@@ -71,7 +87,7 @@ protected:
         if (b < 0)
             return -1;  // written as the line's own text
         newest_ = last;
-        const bool runOfBytes = !hasOwnText(last) && end_ == bytes_.size() && lastCharacters_ <= readLimit;
+        const bool runOfBytes = lastIsRun_ && end_ == bytes_.size() && lastCharacters_ <= readLimit;
         bytes_.append(static_cast<std::uint8_t>(b));
         ++end_;
         countOneMore(last);
@@ -95,11 +111,10 @@ private:
         std::uint8_t& count = counts_[static_cast<std::size_t>(i)];
         if (count < longLine - 1)
             ++count;
-        else if (count == longLine - 1)
-            count = longLine, longCounts_[i] = longLine;
         else
-            ++longCounts_[i];
+            countOneMoreInALongLine(i);
     }
+    void countOneMoreInALongLine(int i);
     qsizetype countOf(int i) const;
     qsizetype startOf(int i) const;
     qsizetype appendToOwnText(int i, QStringView more);
@@ -117,6 +132,7 @@ private:
     qsizetype lastStart_ = 0;       // where the last line's bytes begin
     qsizetype end_ = 0;             // one past the last line's bytes
     qsizetype lastCharacters_ = 0;  // the last line's length while it is a run of bytes
+    bool lastIsRun_ = true;         // the last line has no text of its own
     qsizetype characters_ = 0;
     mutable QString earlier_;  // an earlier line, written out as it is read
     mutable QString latest_;   // the last line, written out as it is read
