@@ -53,6 +53,20 @@ struct Line {
     ~Line() { ::close(master); }
 };
 
+// The window shown, with the pseudo-terminal open as COM2.
+struct OpenWindow {
+    Line line;
+    TForm1 form;
+    explicit OpenWindow(QApplication& app)
+    {
+        BinLine = TextLine = 0;
+        form.show();
+        app.processEvents();
+        form.OpenClick();
+    }
+    ~OpenWindow() { form.CloseClick(); }
+};
+
 // A timer that would fire every 5 ms if the event loop were free.
 struct Heartbeat {
     QElapsedTimer clock;
@@ -76,17 +90,13 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     const qsizetype total = mebibytes * 1024 * 1024;
     const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
     const qsizetype expected = bench::decimalCharacters(data);
-    Line line;
-    BinLine = TextLine = 0;
-    TForm1 form;
-    form.show();
-    app.processEvents();
-    form.OpenClick();
+    OpenWindow window(app);
+    TForm1& form = window.form;
 
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();
     Heartbeat heartbeat;
-    std::thread writer([&] { writeAll(line.master, data.constData(), data.size()); });
+    std::thread writer([&] { writeAll(window.line.master, data.constData(), data.size()); });
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (form.MemoBinIn->characterCount() >= expected || heartbeat.clock.elapsed() > 300000)
@@ -98,7 +108,6 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     const double cpu = bench::threadCpuSeconds() - cpuBefore;
     writer.join();
     const double memory = bench::residentBytes() - memoryBefore;
-    form.CloseClick();
 
     const std::string at = "pty." + kind + "." + std::to_string(mebibytes) + ".";
     bench::figure(at + "complete", form.MemoBinIn->characterCount() == expected ? 1 : 0);
@@ -114,12 +123,7 @@ void steady(QApplication& app, int seconds)
 {
     const double bytesPerSecond = 11520;
     const QByteArray data = bench::testData("text", static_cast<qsizetype>(bytesPerSecond * (seconds + 1)));
-    Line line;
-    BinLine = TextLine = 0;
-    TForm1 form;
-    form.show();
-    app.processEvents();
-    form.OpenClick();
+    OpenWindow window(app);
     // A second to settle before measuring, as a terminal left running has.
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
@@ -137,7 +141,7 @@ void steady(QApplication& app, int seconds)
         while (!stop) {
             const auto due = std::min<qsizetype>(data.size(),
                                                  static_cast<qsizetype>(clock.nsecsElapsed() / 1e9 * bytesPerSecond));
-            writeAll(line.master, data.constData() + written, due - written);
+            writeAll(window.line.master, data.constData() + written, due - written);
             written = due;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -150,7 +154,6 @@ void steady(QApplication& app, int seconds)
     writer.join();
     app.processEvents();
     const double memory = bench::residentBytes() - memoryBefore;
-    form.CloseClick();
 
     bench::figure("steady.seconds", wall);
     bench::figure("steady.cpu", cpu / wall * 100);
