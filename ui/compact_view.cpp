@@ -62,6 +62,7 @@ void CompactView::measureAdvances()
     for (int c = 0; c < 128; ++c)
         advances[c] = metrics.horizontalAdvance(QChar(c));
     lines_.setAdvances(advances);
+    glyphs_.setFont(font(), advances);
 }
 
 int CompactView::rowsInSight() const
@@ -106,14 +107,16 @@ void CompactView::paintEvent(QPaintEvent*)
     const auto [from, to] = selection();
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
-        const QString text = lines_.line(i).toString();
+        const QStringView text = lines_.line(i);
         const bool selected = i >= from && i <= to;
         if (selected)
             painter.fillRect(QRect(x, top, lines_.width(text) + metrics.averageCharWidth(),
                                    metrics.lineSpacing()),
                              palette().color(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(x, top + metrics.ascent(), text);
+        const QPoint baseline(x, top + metrics.ascent());
+        if (!glyphs_.draw(painter, baseline, text))
+            painter.drawText(baseline, text.toString());
     }
 }
 

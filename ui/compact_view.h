@@ -8,6 +8,7 @@
 #pragma once
 
 #include "compact_lines.h"
+#include "digit_glyphs.h"
 
 #include <QAbstractScrollArea>
 #include <memory>
@@ -57,6 +58,7 @@ private:
 
     std::unique_ptr<ReceivedBytes> ownBytes_;  // when the view keeps its own
     CompactLines lines_;
+    DigitGlyphs glyphs_;
     int anchor_ = -1;       // where the selection began, -1 for none
     int extent_ = -1;       // where it ends
     int pressedLine_ = -1;  // the line the left button went down on
