@@ -2,8 +2,9 @@
 // real library, both receive views shown.
 //
 //   bench_receive_pty flood KIND MIB   as fast as the window takes them: rate
-//                                      until shown, CPU of the window's thread,
-//                                      memory, the longest time it could not react
+//                                      until shown and while the poll reads, CPU
+//                                      of the window's thread, memory, the
+//                                      longest time it could not react
 //   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window's
 //                                      thread and memory
 #include "Telmur_trm5.h"
@@ -85,6 +86,27 @@ struct Heartbeat {
     }
 };
 
+// The time Timer1's ticks take, the receive poll alone, without what the
+// window then paints: bytes over this time are the poll's own rate, the
+// pause between ticks left out.
+struct TickTime : QObject {
+    qint64 nanoseconds = 0;
+    int ticks = 0;
+    bool eventFilter(QObject* timer, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        timer->removeEventFilter(this);
+        QCoreApplication::sendEvent(timer, event);
+        timer->installEventFilter(this);
+        nanoseconds += clock.nsecsElapsed();
+        ++ticks;
+        return true;
+    }
+};
+
 void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
 {
     const qsizetype total = mebibytes * 1024 * 1024;
@@ -92,6 +114,8 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     const qsizetype expected = bench::decimalCharacters(data);
     OpenWindow window(app);
     TForm1& form = window.form;
+    TickTime ticks;
+    form.Timer1->installEventFilter(&ticks);
 
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();
@@ -113,6 +137,8 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     bench::figure(at + "complete", form.MemoBinIn->characterCount() == expected ? 1 : 0);
     bench::figure(at + "rate", static_cast<double>(total) / bench::MiB / seconds);
     bench::figure(at + "cpu", cpu / (static_cast<double>(total) / bench::MiB));
+    bench::figure(at + "pollRate", static_cast<double>(total) / bench::MiB / (static_cast<double>(ticks.nanoseconds) / 1e9));
+    bench::figure(at + "ticks", ticks.ticks);
     bench::figure(at + "memory", memory / static_cast<double>(total));
     bench::figure(at + "unresponsive", static_cast<double>(heartbeat.longestGap));
 }
