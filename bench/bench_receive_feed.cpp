@@ -3,6 +3,7 @@
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
+#include "text_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -69,7 +70,7 @@ void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
     std::printf("feed, %-6s: resident memory %.2f bytes per received byte (decimal view %lld chars, text view %d lines)\n",
                 kind.constData(), memory / static_cast<double>(total),
                 static_cast<long long>(form.MemoBinIn->characterCount()),
-                form.MemoTextIn->document()->blockCount());
+                form.MemoTextIn->lines().lines());
 }
 
 }  // namespace

@@ -1,39 +1,64 @@
+#include "code_page.h"
 #include "compact_view.h"
-#include "editor_lines.h"
+#include "text_lines.h"
 
 #include <QApplication>
 #include <QTest>
 #include <memory>
 
-// The same meanings must hold for both stores the receive views use: the
-// editable memo and the compact read-only view.
-struct Memo {
-    std::unique_ptr<QPlainTextEdit> editor;
-    std::unique_ptr<EditorLines> editorLines;
-    std::unique_ptr<CompactView> compact;
+// The same meanings must hold for every store the receive views use: the
+// text view's lines, alone or over the bytes they came from, and the
+// compact read-only view's.
+enum class Store { Text, TextOverItsBytes, Compact };
+Q_DECLARE_METATYPE(Store)
 
-    explicit Memo(bool useEditor)
+struct Memo {
+    ReceivedBytes received;
+    std::unique_ptr<TextLines> text;
+    std::unique_ptr<CompactView> compact;
+    bool overBytes = false;
+
+    explicit Memo(Store store)
     {
-        if (useEditor) {
-            editor = std::make_unique<QPlainTextEdit>();
-            editorLines = std::make_unique<EditorLines>(editor.get());
-        } else {
+        if (store == Store::Compact) {
             compact = std::make_unique<CompactView>(nullptr);
+        } else {
+            text = std::make_unique<TextLines>(received);
+            overBytes = store == Store::TextOverItsBytes;
         }
     }
-    MemoLines& lines() { return editorLines ? static_cast<MemoLines&>(*editorLines) : compact->lines(); }
-    // Builds the text line by line, as a tick would.
-    void holds(const QStringList& text)
+    MemoLines& lines() { return text ? static_cast<MemoLines&>(*text) : compact->lines(); }
+    // Builds the text line by line, as a tick would; the bytes, when kept,
+    // are stored first, as the decimal view does.
+    void holds(const QStringList& lines)
     {
-        for (qsizetype i = 0; i < text.size(); ++i) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (overBytes)
+                for (QChar c : lines[i])
+                    received.append(codeShowing(c));
             if (i > 0)
-                lines().addEmptyLine();
-            lines().writeLine(static_cast<int>(i), text[i]);
+                this->lines().addEmptyLine();
+            this->lines().writeLine(static_cast<int>(i), lines[i]);
         }
-        lines().flush();
+        this->lines().flush();
     }
-    QString shown() const { return editor ? editor->toPlainText() : compact->toPlainText(); }
+    static std::uint8_t codeShowing(QChar c)
+    {
+        for (int code = 1; code < 256; ++code)
+            if (codepage::shownCharacter(static_cast<unsigned char>(code)) == c)
+                return static_cast<std::uint8_t>(code);
+        return '?';
+    }
+    QString shown() const { return text ? text->text() : compact->toPlainText(); }
 };
+
+static void everyStore()
+{
+    QTest::addColumn<Store>("store");
+}
+
+static const std::initializer_list<std::pair<Store, const char*>> stores = {
+    {Store::Text, "text"}, {Store::TextOverItsBytes, "text over its bytes"}, {Store::Compact, "compact"}};
 
 class MemoLinesTest : public QObject {
     Q_OBJECT
@@ -46,37 +71,30 @@ private slots:
     void addsBreaksOnlyAtTheEnd();
     void readingGivesAtMost4096Characters_data();
     void readingGivesAtMost4096Characters();
-    void editorStartsEachTickFromWhatTheUserLeft();
-    void editorShowsTheNewestWrittenPlace();
+    void textStoreWorksOnWhatThePersonLeft();
 };
-
-static void bothStores()
-{
-    QTest::addColumn<bool>("editor");
-}
 
 void MemoLinesTest::countsAndReadsLines_data()
 {
-    bothStores();
+    everyStore();
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("count");
     const QString lone13 = QString("a") + QChar(0x240D) + "b";
-    for (bool editor : {true, false}) {
-        const char* store = editor ? "editor" : "compact";
-        QTest::addRow("%s: empty memo", store) << editor << QStringList{""} << 0;
-        QTest::addRow("%s: one line", store) << editor << QStringList{"abc"} << 1;
-        QTest::addRow("%s: empty last line not counted", store) << editor << QStringList{"a", "b", ""} << 2;
-        QTest::addRow("%s: empty middle line counted", store) << editor << QStringList{"a", "", "b"} << 3;
-        QTest::addRow("%s: lone 13 stays inside its line", store) << editor << QStringList{lone13} << 1;
+    for (const auto& [store, name] : stores) {
+        QTest::addRow("%s: empty memo", name) << store << QStringList{""} << 0;
+        QTest::addRow("%s: one line", name) << store << QStringList{"abc"} << 1;
+        QTest::addRow("%s: empty last line not counted", name) << store << QStringList{"a", "b", ""} << 2;
+        QTest::addRow("%s: empty middle line counted", name) << store << QStringList{"a", "", "b"} << 3;
+        QTest::addRow("%s: lone 13 stays inside its line", name) << store << QStringList{lone13} << 1;
     }
 }
 
 void MemoLinesTest::countsAndReadsLines()
 {
-    QFETCH(bool, editor);
+    QFETCH(Store, store);
     QFETCH(QStringList, text);
     QFETCH(int, count);
-    Memo memo(editor);
+    Memo memo(store);
     memo.holds(text);
     QCOMPARE(memo.lines().lineCount(), count);
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -88,27 +106,26 @@ void MemoLinesTest::countsAndReadsLines()
 
 void MemoLinesTest::writesOnlyLinesThatExist_data()
 {
-    bothStores();
+    everyStore();
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("shown");
-    for (bool editor : {true, false}) {
-        const char* store = editor ? "editor" : "compact";
-        QTest::addRow("%s: line 0 of an empty memo exists", store) << editor << QStringList{""} << 0 << "new";
-        QTest::addRow("%s: empty last line exists", store) << editor << QStringList{"a", ""} << 1 << "a\nnew";
-        QTest::addRow("%s: middle line keeps its break", store) << editor << QStringList{"a", "b", "c"} << 1 << "a\nnew\nc";
-        QTest::addRow("%s: missing line", store) << editor << QStringList{"a"} << 1 << "a";
-        QTest::addRow("%s: negative line", store) << editor << QStringList{"a"} << -1 << "a";
+    for (const auto& [store, name] : stores) {
+        QTest::addRow("%s: line 0 of an empty memo exists", name) << store << QStringList{""} << 0 << "new";
+        QTest::addRow("%s: empty last line exists", name) << store << QStringList{"a", ""} << 1 << "a\nnew";
+        QTest::addRow("%s: middle line keeps its break", name) << store << QStringList{"a", "b", "c"} << 1 << "a\nnew\nc";
+        QTest::addRow("%s: missing line", name) << store << QStringList{"a"} << 1 << "a";
+        QTest::addRow("%s: negative line", name) << store << QStringList{"a"} << -1 << "a";
     }
 }
 
 void MemoLinesTest::writesOnlyLinesThatExist()
 {
-    QFETCH(bool, editor);
+    QFETCH(Store, store);
     QFETCH(QStringList, text);
     QFETCH(int, line);
     QFETCH(QString, shown);
-    Memo memo(editor);
+    Memo memo(store);
     memo.holds(text);
     memo.lines().writeLine(line, "new");
     memo.lines().flush();
@@ -117,15 +134,15 @@ void MemoLinesTest::writesOnlyLinesThatExist()
 
 void MemoLinesTest::addsBreaksOnlyAtTheEnd_data()
 {
-    bothStores();
-    QTest::newRow("editor") << true;
-    QTest::newRow("compact") << false;
+    everyStore();
+    for (const auto& [store, name] : stores)
+        QTest::newRow(name) << store;
 }
 
 void MemoLinesTest::addsBreaksOnlyAtTheEnd()
 {
-    QFETCH(bool, editor);
-    Memo memo(editor);
+    QFETCH(Store, store);
+    Memo memo(store);
     memo.holds({"a", "b"});
     memo.lines().addEmptyLine();
     QCOMPARE(memo.lines().lineCount(), 2);
@@ -143,41 +160,27 @@ void MemoLinesTest::readingGivesAtMost4096Characters_data()
 
 void MemoLinesTest::readingGivesAtMost4096Characters()
 {
-    QFETCH(bool, editor);
-    Memo memo(editor);
+    QFETCH(Store, store);
+    Memo memo(store);
     const QString longLine(5000, 'x');
     memo.holds({longLine, "b"});
     QCOMPARE(memo.lines().readLine(0), QString(4096, 'x'));
     QCOMPARE(memo.lines().readLine(1), QString("b"));
 }
 
-void MemoLinesTest::editorStartsEachTickFromWhatTheUserLeft()
+// The person may edit between two ticks: the next tick works on what they
+// left, lines they added included.
+void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
-    Memo memo(true);
+    Memo memo(Store::TextOverItsBytes);
     memo.holds({"one", "two"});
-    memo.editor->setPlainText("one\nuser\ntwo\n");
+    memo.text->replace({0, 3}, {0, 3}, u"\nuser");
     QCOMPARE(memo.lines().lineCount(), 3);
-    memo.lines().writeLine(1, "user!");
+    memo.lines().appendToLine(1, u"!");
     memo.lines().addEmptyLine();
-    memo.lines().writeLine(4, "end");
+    memo.lines().writeLine(3, "end");
     memo.lines().flush();
-    QCOMPARE(memo.editor->toPlainText(), QString("one\nuser!\ntwo\n\nend"));
-}
-
-void MemoLinesTest::editorShowsTheNewestWrittenPlace()
-{
-    Memo memo(true);
-    memo.holds({"abc", "def"});
-    QTextCursor caret = memo.editor->textCursor();
-    QCOMPARE(caret.position(), memo.editor->toPlainText().size());
-    memo.lines().writeLine(0, "abcX");
-    memo.lines().flush();
-    QCOMPARE(memo.editor->textCursor().position(), 4);
-    // Reading and counting move nothing.
-    memo.lines().readLine(1);
-    memo.lines().lineCount();
-    memo.lines().flush();
-    QCOMPARE(memo.editor->textCursor().position(), 4);
+    QCOMPARE(memo.shown(), QString("one\nuser!\ntwo\nend"));
 }
 
 QTEST_MAIN(MemoLinesTest)
