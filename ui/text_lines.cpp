@@ -165,6 +165,15 @@ void TextLines::flush()
     newest_ = -1;
 }
 
+qsizetype TextLines::heldBytes() const
+{
+    qsizetype held = static_cast<qsizetype>(closed_.size() * sizeof(Record) + codePage_.size() +
+                                            own_.size() * sizeof(QString) + open_.size() * sizeof(char16_t));
+    for (const QString& line : own_)
+        held += line.size() * static_cast<qsizetype>(sizeof(QChar));
+    return held;
+}
+
 void TextLines::clear()
 {
     closed_ = {};

@@ -43,6 +43,9 @@ public:
     // Characters in all lines, breaks not counted.
     qsizetype characters() const { return closedCharacters_ + static_cast<qsizetype>(open_.size()); }
 
+    // What the lines take beyond the received bytes, in bytes.
+    qsizetype heldBytes() const;
+
     void clear();
     void setText(QStringView text);
     QString text() const { return text({0, 0}, end()); }
