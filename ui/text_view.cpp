@@ -306,9 +306,13 @@ void TextView::deleteSelection()
         insert({});
 }
 
+// As in Qt's own memos, selecting everything leaves the view where it is.
 void TextView::selectAll()
 {
-    select({0, 0}, lines_.end());
+    anchor_ = {0, 0};
+    caret_ = lines_.end();
+    restartBlink();
+    viewport()->update();
 }
 
 // ---- Keys ----
@@ -509,9 +513,9 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
     const QMimeData* data = QApplication::clipboard()->mimeData();
     menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, &TextView::paste)
         ->setEnabled(data && !data->formats().isEmpty() && data->hasText());
-    menu.addAction(tr("Delete"), this, &TextView::deleteSelection)->setEnabled(hasSelection());
+    menu.addAction(tr("&Delete"), this, &TextView::deleteSelection)->setEnabled(hasSelection());
     menu.addSeparator();
-    menu.addAction(tr("Select All") + shortcut(QKeySequence::SelectAll), this, &TextView::selectAll)
+    menu.addAction(tr("Select &All") + shortcut(QKeySequence::SelectAll), this, &TextView::selectAll)
         ->setEnabled(lines_.lines() > 1 || lines_.lineLength(0) > 0);
     menu.addSeparator();
     addSaveAsAction(menu, this, [this] { return toPlainText(); });

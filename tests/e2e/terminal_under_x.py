@@ -180,3 +180,28 @@ class TerminalUnderX:
                                f"{width}x{height}+{left}+{top}", "rgb:-"],
                               env=self.env, capture_output=True, timeout=10)
         return done.stdout
+
+    # The mouse and keyboard as the text view's tests use them.
+    def double_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", "2",
+               "--delay", "60", "1")
+
+    def right_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "3")
+
+    def drag(self, start, end):
+        """Left button down at start, moved in steps to end, up there."""
+        (x0, y0), (x1, y1) = start, end
+        self.x("xdotool", "mousemove", "--window", self.window, str(x0), str(y0), "mousedown", "1")
+        for step in range(1, 5):
+            x = x0 + (x1 - x0) * step // 4
+            y = y0 + (y1 - y0) * step // 4
+            self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+        self.x("xdotool", "mouseup", "1")
+
+    def wheel(self, x, y, up, notches):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
+               str(notches), "--delay", "30", "4" if up else "5")
+
+    def keyboard_layout(self, layout):
+        self.x("setxkbmap", layout)

@@ -1,0 +1,271 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The text receive view as a person edits it, under X with a real keyboard
+and mouse: each test fills the view from the board, acts, and reads the view
+back through Select All and Copy."""
+
+import os
+import subprocess
+import unittest
+
+from terminal_under_x import TerminalUnderX, wait_for
+
+PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
+
+OPEN = (60, 228)
+CLEAR = (264, 360)
+SUCCESS = (40, 256, 100, 14)
+MEMO_TEXT_OUT = (224, 250)
+VIEW = (344, 80, 401, 313)  # left, top, width, height
+LEFT = 347                  # left of the first character
+RIGHT = 720                 # right of any row's end, left of the scroll bar
+SCROLL_BAR_X = 737
+ROW = 13                    # the rows' spacing in the view's 11-pixel bold face
+CR = "\u240d"               # how a received 13 shows and copies
+
+
+def row_y(row):
+    return VIEW[1] + 2 + ROW * row + ROW // 2
+
+
+class TextViewTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.t = TerminalUnderX(PROGRAM)
+        try:
+            cls.t.start()
+        except Exception:
+            cls.t.stop()
+            raise
+        closed = cls.t.picture(*SUCCESS)
+        cls.t.click(*OPEN)
+        wait_for(lambda: cls.t.picture(*SUCCESS) != closed, what="the status after Open")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.t.stop()
+
+    def setUp(self):
+        self.assertIsNone(self.t.terminal.poll(), self.t.output())
+
+    def tearDown(self):
+        self.assertIsNone(self.t.terminal.poll(), self.t.output())
+
+    # ---- helpers ----
+
+    def put_on_clipboard(self, text):
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), env=self.t.env,
+                       check=True, timeout=10)
+
+    def view_text(self):
+        """The whole text, copied; an empty view copies nothing, so a mark
+        put on the clipboard first tells that apart."""
+        self.put_on_clipboard("<nothing copied>")
+        self.t.click(RIGHT, VIEW[1] + VIEW[3] - 8)
+        self.t.key("ctrl+a", "ctrl+c")
+        text = self.t.clipboard()
+        return "" if text == "<nothing copied>" else text
+
+    def wait_for_text(self, expected, what="the view's text"):
+        seen = []
+
+        def same():
+            seen[:] = [self.view_text()]
+            return seen[0] == expected
+
+        try:
+            wait_for(same, what=what)
+        except AssertionError:
+            self.assertEqual(seen[0] if seen else None, expected)
+
+    def fill(self, data):
+        """Clears the memos and lets the board send data, until it shows."""
+        self.t.click(*CLEAR)
+        self.t.board.write(data)
+        expected = data.decode("ascii").replace("\n", "").replace("\r", CR + "\n")
+        self.wait_for_text(expected, what="the board's text")
+
+    def lines(self):
+        return self.view_text().split("\n")
+
+    def wait_for_menu(self, x, y):
+        """Right-clicks at a point and waits for the menu to cover it."""
+        area = (x + 2, y + 2, 60, 40)
+        before = self.t.picture(*area)
+        self.t.right_click(x, y)
+        wait_for(lambda: self.t.picture(*area) != before, what="the context menu")
+
+    # ---- tests ----
+
+    def test_0_paste_with_an_empty_clipboard_changes_nothing(self):
+        # Nothing was copied on this display yet: the clipboard has no owner.
+        self.t.click(LEFT, row_y(0))
+        self.t.key("ctrl+v")
+        self.t.board.write(b"after")
+        self.wait_for_text("after")
+
+    def test_click_places_the_caret(self):
+        self.fill(b"first\r\nsecond\r\n")
+        self.t.click(RIGHT, row_y(0))
+        self.t.type("X")
+        self.t.click(LEFT, row_y(1))
+        self.t.type("Y")
+        self.assertEqual(self.lines(), ["first" + CR + "X", "Ysecond" + CR, ""])
+
+    def test_typing_backspace_delete_and_enter(self):
+        self.fill(b"first\r\n")
+        self.t.click(LEFT, row_y(0))
+        self.t.type("abc")
+        self.t.key("BackSpace", "Left", "Left", "Delete")
+        self.t.key("End", "Return")
+        self.t.type("new")
+        self.assertEqual(self.lines(), ["bfirst" + CR, "new", ""])
+        # Backspace at the start of a line joins it to the line before.
+        self.t.click(LEFT, row_y(1))
+        self.t.key("BackSpace")
+        self.assertEqual(self.lines(), ["bfirst" + CR + "new", ""])
+
+    def test_arrows_home_end_and_the_ends_of_the_text(self):
+        # a, c, e and the digits are equally wide: Up and Down keep the column.
+        self.fill(b"aaa\r\ncccccccc\r\nee\r\n")
+        self.t.click(LEFT, row_y(0))
+        self.t.key("Right", "Right")
+        self.t.type("1")
+        self.t.key("Down")
+        self.t.type("2")
+        self.t.key("Down", "End")
+        self.t.type("3")
+        self.t.key("Up", "Home")
+        self.t.type("4")
+        self.t.key("ctrl+End")
+        self.t.type("5")
+        self.t.key("ctrl+Home")
+        self.t.type("6")
+        self.t.key("Left", "Up", "Right", "Right")  # no further than the start
+        self.t.type("7")
+        self.assertEqual(self.lines(), ["6a7a1a" + CR, "4ccc2ccccc" + CR, "ee" + CR + "3", "5"])
+
+    def test_page_down_and_up_move_a_view_of_rows(self):
+        self.fill(b"".join(b"line %02d\r\n" % i for i in range(60)))
+        self.t.click(LEFT, row_y(0))
+        self.t.key("ctrl+Home", "Next")
+        self.t.type("D")
+        self.t.key("Prior", "Home")
+        self.t.type("U")
+        lines = self.lines()
+        down = next(i for i, line in enumerate(lines) if line.startswith("D"))
+        up = next(i for i, line in enumerate(lines) if line.startswith("U"))
+        rows_in_sight = VIEW[3] // ROW
+        self.assertIn(down, range(rows_in_sight - 4, rows_in_sight + 1))
+        self.assertEqual(up, 0)
+
+    def test_shift_with_arrows_selects_and_ctrl_x_cuts(self):
+        self.fill(b"hello world\r\nnext\r\n")
+        self.t.click(LEFT, row_y(0))
+        self.t.key("shift+Right", "shift+Right", "shift+Right", "shift+Right", "shift+Right")
+        self.t.key("ctrl+x")
+        self.assertEqual(self.t.clipboard(), "hello")
+        self.assertEqual(self.lines(), [" world" + CR, "next" + CR, ""])
+        # Over a break, and then pasted back where the caret is.
+        self.t.click(LEFT, row_y(0))
+        self.t.key("End", "shift+Down", "ctrl+c")
+        self.assertEqual(self.t.clipboard(), "\nnext" + CR)
+        self.t.key("ctrl+Home", "ctrl+v")
+        self.assertEqual(self.lines(), ["", "next" + CR + " world" + CR, "next" + CR, ""])
+
+    def test_double_click_selects_a_word_and_dragging_selects_rows(self):
+        self.fill(b"alpha bravissimo gamma\r\none\r\ntwo\r\n")
+        self.t.double_click(LEFT + 55, row_y(0))
+        self.t.key("ctrl+c")
+        self.assertEqual(self.t.clipboard(), "bravissimo")
+        self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
+        self.t.key("ctrl+c")
+        self.assertEqual(self.t.clipboard(), "one" + CR + "\ntwo" + CR + "\n")
+
+    def test_context_menu_cuts_copies_pastes_deletes_and_selects_all(self):
+        self.fill(b"menu text\r\n")
+        self.t.click(LEFT, row_y(0))
+        self.t.key("shift+End")
+        self.wait_for_menu(LEFT + 20, row_y(0))
+        self.t.key("c")  # Copy
+        self.assertEqual(self.t.clipboard(), "menu text" + CR)
+        self.wait_for_menu(LEFT + 20, row_y(0))
+        self.t.key("t")  # Cut
+        self.t.click(LEFT, row_y(1))
+        self.wait_for_menu(LEFT + 20, row_y(1))
+        self.t.key("p")  # Paste
+        self.assertEqual(self.lines(), ["", "menu text" + CR])
+        self.wait_for_menu(LEFT + 20, row_y(1))
+        self.t.key("a")  # Select All
+        self.wait_for_menu(LEFT + 20, row_y(1))
+        self.t.key("d")  # Delete
+        self.assertEqual(self.view_text(), "")
+
+    def test_tab_moves_the_focus_on_rather_than_into_the_text(self):
+        self.fill(b"kept\r\n")
+        self.t.click(RIGHT, row_y(0))
+        self.t.key("Tab")
+        self.t.type("zz")
+        self.t.key("shift+Tab")
+        self.t.type("w")
+        self.assertEqual(self.lines(), ["kept" + CR + "w", ""])
+
+    def test_dead_keys_compose_with_a_german_keyboard(self):
+        self.fill(b"x\r\n")
+        self.t.click(RIGHT, row_y(0))
+        self.t.keyboard_layout("de")
+        try:
+            self.t.key("dead_circumflex", "e", "dead_acute", "a", "adiaeresis")
+        finally:
+            self.t.keyboard_layout("us")
+        self.assertEqual(self.lines(), ["x" + CR + "\u00ea\u00e1\u00e4", ""])
+
+    def marked_line(self, mark):
+        self.t.click(LEFT, row_y(0))
+        self.t.type(mark)
+        return next(i for i, line in enumerate(self.lines()) if line.startswith(mark))
+
+    def test_wheel_and_scroll_bar_scroll_the_view(self):
+        self.fill(b"".join(b"line %03d\r\n" % i for i in range(100)))
+        # The newest line is in sight: the top row is some way before it.
+        newest_top = self.marked_line("A")
+        self.assertGreater(newest_top, 100 - VIEW[3] // ROW - 3)
+        self.t.wheel(LEFT + 100, row_y(5), up=True, notches=5)
+        wheeled = self.marked_line("B")
+        self.assertLess(wheeled, newest_top - 5)
+        # A click in the scroll bar's trough above its handle: a page up.
+        self.t.click(SCROLL_BAR_X, VIEW[1] + 20)
+        paged = self.marked_line("C")
+        self.assertLess(paged, wheeled - 5)
+        self.t.wheel(LEFT + 100, row_y(5), up=False, notches=3)
+        self.assertGreater(self.marked_line("D"), paged)
+
+    def test_a_tick_puts_the_caret_after_the_newest_character(self):
+        self.fill(b"abc\r\ndef")
+        self.t.click(LEFT, row_y(0))
+        before = self.t.picture(*VIEW)
+        self.t.board.write(b"g")
+        wait_for(lambda: self.t.picture(*VIEW) != before, what="the received g drawn")
+        self.t.type("Y")
+        self.assertEqual(self.lines(), ["abc" + CR, "defgY"])
+
+    def test_deleted_lines_swallow_received_characters_until_clear(self):
+        self.fill(b"a\r\nb\r\nc")
+        self.t.click(LEFT, row_y(0))
+        self.t.key("ctrl+a", "Delete")
+        self.t.board.write(b"xyz\r")
+        # The current line (2) is gone: characters vanish, 13 still adds a line.
+        self.wait_for_text("\n", what="the added empty line")
+        self.t.board.write(b"more\r")
+        self.wait_for_text("\n\n", what="the second added line")
+        self.t.click(*CLEAR)
+        self.t.board.write(b"q")
+        self.wait_for_text("q")
+
+    def test_control_codes_copy_as_their_pictures(self):
+        self.t.click(*CLEAR)
+        self.t.board.write(bytes([1, 27, 127, 129, 65]))
+        self.wait_for_text("\u2401\u241b\u2421\u0081A")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
