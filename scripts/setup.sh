@@ -8,6 +8,7 @@ packages=(
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick
   python3 procps file dpkg-dev
+  dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -89,8 +89,13 @@ class Board:
 
 
 class TerminalUnderX:
-    def __init__(self, program):
+    def __init__(self, program, extra_env=None, screen="1024x768x24", size=(763, 493)):
+        """extra_env: more environment for the terminal (QT_SCALE_FACTOR=2
+        with a larger screen and size, a session bus for a screen reader)."""
         self.program = program
+        self.extra_env = extra_env or {}
+        self.screen = screen
+        self.size = size
         self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
@@ -100,7 +105,7 @@ class TerminalUnderX:
     def start(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -111,14 +116,14 @@ class TerminalUnderX:
             number += chunk
         os.close(read_end)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                        TELMUR_COM2=self.board.link)
+                        TELMUR_COM2=self.board.link, **self.extra_env)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
         self.terminal = subprocess.Popen([self.program], env=self.env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
-        wait_for(lambda: self.geometry()[2:] == (763, 493), what="the window at its size")
+        wait_for(lambda: self.geometry()[2:] == tuple(self.size), what="the window at its size")
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""

@@ -3,8 +3,10 @@
 and mouse: each test fills the view from the board, acts, and reads the view
 back through Select All and Copy."""
 
+import json
 import os
 import subprocess
+import sys
 import unittest
 
 from terminal_under_x import TerminalUnderX, wait_for
@@ -265,6 +267,93 @@ class TextViewTest(unittest.TestCase):
         self.t.click(*CLEAR)
         self.t.board.write(bytes([1, 27, 127, 129, 65]))
         self.wait_for_text("\u2401\u241b\u2421\u0081A")
+
+
+class HiDpiTest(unittest.TestCase):
+    """At twice the scale the rows are twice as far apart, and a click still
+    lands on the character under the pointer."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.t = TerminalUnderX(PROGRAM, extra_env={"QT_SCALE_FACTOR": "2"}, screen="2048x1200x24",
+                               size=(2 * 763, 2 * 493))
+        try:
+            cls.t.start()
+        except Exception:
+            cls.t.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.t.stop()
+
+    def test_a_click_at_twice_the_scale_places_the_caret(self):
+        t = self.t
+        closed = t.picture(*(2 * v for v in SUCCESS))
+        t.click(2 * OPEN[0], 2 * OPEN[1])
+        wait_for(lambda: t.picture(*(2 * v for v in SUCCESS)) != closed, what="the status after Open")
+        t.board.write(b"first\r\nsecond\r\nthird")
+        bottom = (2 * RIGHT, 2 * (VIEW[1] + VIEW[3] - 8))
+        wait_for(lambda: t.copy_all_of(*bottom).endswith("third"), what="the board's text")
+        t.click(2 * RIGHT, 2 * row_y(1))
+        t.type("X")
+        self.assertEqual(t.copy_all_of(*bottom), "first" + CR + "\nsecond" + CR + "X\nthird")
+        self.assertIsNone(t.terminal.poll(), t.output())
+
+
+class ScreenReaderTest(unittest.TestCase):
+    """What a screen reader reads of the view through the accessibility bus."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        address = cls.bus.stdout.readline().decode().strip()
+        cls.t = TerminalUnderX(PROGRAM, extra_env={"DBUS_SESSION_BUS_ADDRESS": address,
+                                                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        cls.launcher = None
+        try:
+            cls.t.start()
+            cls.reader_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=cls.t.env["DISPLAY"])
+            cls.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                            env=cls.reader_env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+        except Exception:
+            cls.tearDownClass()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.t.stop()
+        for process in (cls.launcher, cls.bus):
+            if process:
+                process.terminate()
+                process.wait(timeout=10)
+
+    def read(self, mark):
+        # The interpreter that has the bus's Python bindings: this one, or Debian's.
+        try:
+            import pyatspi  # noqa: F401
+            python = sys.executable
+        except ImportError:
+            python = "/usr/bin/python3"
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "read_accessible_text.py")
+        done = subprocess.run([python, script, mark], env=self.reader_env, capture_output=True, timeout=30)
+        return json.loads(done.stdout or b"null")
+
+    def test_the_view_reads_as_an_editable_multi_line_text_with_its_caret(self):
+        t = self.t
+        closed = t.picture(*SUCCESS)
+        t.click(*OPEN)
+        wait_for(lambda: t.picture(*SUCCESS) != closed, what="the status after Open")
+        t.board.write(b"spoken one\r\ntwo")
+        read = wait_for(lambda: self.read("spoken"), timeout=20, what="the view on the accessibility bus")
+        self.assertEqual(read["text"], "spoken one" + CR + "\ntwo")
+        self.assertEqual(read["count"], len(read["text"]))
+        self.assertEqual(read["caret"], len(read["text"]))  # the newest written place
+        self.assertTrue(read["editable"] and read["multi_line"])
+        t.click(LEFT, row_y(0))
+        wait_for(lambda: self.read("spoken")["caret"] == 0, what="the caret read after a click")
 
 
 if __name__ == "__main__":
