@@ -242,9 +242,11 @@ void TextView::showNewest(int line)
         desiredX_ = -1;
     }
     updateScrollBars();
-    if (line >= 0)
-        ensureVisible(caret_);
     viewport()->update();
+    if (line >= 0) {
+        ensureVisible(caret_);
+        tellCaret();
+    }
 }
 
 void TextView::edited()
@@ -255,8 +257,6 @@ void TextView::edited()
     ensureVisible(caret_);
     restartBlink();
     viewport()->update();
-    QAccessibleTextUpdateEvent event(this, 0, QString(), QString());
-    QAccessible::updateAccessibility(&event);
 }
 
 void TextView::caretMoved(bool keepSelection)
@@ -266,17 +266,31 @@ void TextView::caretMoved(bool keepSelection)
     ensureVisible(caret_);
     restartBlink();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        QAccessibleTextCursorEvent event(this, static_cast<int>(offsetOf(caret_)));
-        QAccessible::updateAccessibility(&event);
-    }
+    tellCaret();
 }
 
 void TextView::insert(const QString& text)
 {
-    caret_ = lines_.replace(std::min(anchor_, caret_), std::max(anchor_, caret_), text);
+    const TextPosition from = std::min(anchor_, caret_);
+    const bool told = QAccessible::isActive();
+    const int at = told ? static_cast<int>(offsetOf(from)) : 0;
+    const QString removed = told ? selectedText() : QString();
+    caret_ = lines_.replace(from, std::max(anchor_, caret_), text);
     anchor_ = caret_;
     edited();
+    if (told) {
+        QAccessibleTextUpdateEvent event(this, at, removed, lines_.text(from, caret_));
+        QAccessible::updateAccessibility(&event);
+        tellCaret();
+    }
+}
+
+void TextView::tellCaret()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent event(this, static_cast<int>(offsetOf(caret_)));
+    QAccessible::updateAccessibility(&event);
 }
 
 void TextView::copy() const

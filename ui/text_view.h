@@ -78,6 +78,7 @@ private:
     void showNewest(int line);
     void edited();
     void caretMoved(bool keepSelection);
+    void tellCaret();  // to a screen reader
     void updateScrollBars();
     void setTop(Row top);
     qreal wrapWidth() const;

@@ -142,6 +142,8 @@ class TerminalUnderX:
                     process.kill()
                     process.wait()
         self.board.unplug()
+        if getattr(self, "log", None):
+            self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def x(self, *command, timeout=10, check=True):
@@ -210,3 +212,16 @@ class TerminalUnderX:
 
     def keyboard_layout(self, layout):
         self.x("setxkbmap", layout)
+
+    def start_and_open(self, scale=1):
+        """Starts the terminal and clicks Open, waiting for the status to
+        change; stops everything again when either fails."""
+        status = tuple(scale * v for v in (40, 256, 100, 14))
+        try:
+            self.start()
+            closed = self.picture(*status)
+            self.click(scale * 60, scale * 228)
+            wait_for(lambda: self.picture(*status) != closed, what="the status after Open")
+        except Exception:
+            self.stop()
+            raise

@@ -13,9 +13,7 @@ from terminal_under_x import TerminalUnderX, wait_for
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
 
-OPEN = (60, 228)
 CLEAR = (264, 360)
-SUCCESS = (40, 256, 100, 14)
 MEMO_TEXT_OUT = (224, 250)
 VIEW = (344, 80, 401, 313)  # left, top, width, height
 LEFT = 347                  # left of the first character
@@ -33,14 +31,7 @@ class TextViewTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.t = TerminalUnderX(PROGRAM)
-        try:
-            cls.t.start()
-        except Exception:
-            cls.t.stop()
-            raise
-        closed = cls.t.picture(*SUCCESS)
-        cls.t.click(*OPEN)
-        wait_for(lambda: cls.t.picture(*SUCCESS) != closed, what="the status after Open")
+        cls.t.start_and_open()
 
     @classmethod
     def tearDownClass(cls):
@@ -277,11 +268,7 @@ class HiDpiTest(unittest.TestCase):
     def setUpClass(cls):
         cls.t = TerminalUnderX(PROGRAM, extra_env={"QT_SCALE_FACTOR": "2"}, screen="2048x1200x24",
                                size=(2 * 763, 2 * 493))
-        try:
-            cls.t.start()
-        except Exception:
-            cls.t.stop()
-            raise
+        cls.t.start_and_open(scale=2)
 
     @classmethod
     def tearDownClass(cls):
@@ -289,9 +276,6 @@ class HiDpiTest(unittest.TestCase):
 
     def test_a_click_at_twice_the_scale_places_the_caret(self):
         t = self.t
-        closed = t.picture(*(2 * v for v in SUCCESS))
-        t.click(2 * OPEN[0], 2 * OPEN[1])
-        wait_for(lambda: t.picture(*(2 * v for v in SUCCESS)) != closed, what="the status after Open")
         t.board.write(b"first\r\nsecond\r\nthird")
         bottom = (2 * RIGHT, 2 * (VIEW[1] + VIEW[3] - 8))
         wait_for(lambda: t.copy_all_of(*bottom).endswith("third"), what="the board's text")
@@ -313,7 +297,7 @@ class ScreenReaderTest(unittest.TestCase):
                                                     "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         cls.launcher = None
         try:
-            cls.t.start()
+            cls.t.start_and_open()
             cls.reader_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=cls.t.env["DISPLAY"])
             cls.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                             env=cls.reader_env, stdout=subprocess.DEVNULL,
@@ -329,6 +313,7 @@ class ScreenReaderTest(unittest.TestCase):
             if process:
                 process.terminate()
                 process.wait(timeout=10)
+        cls.bus.stdout.close()
 
     def read(self, mark):
         # The interpreter that has the bus's Python bindings: this one, or Debian's.
@@ -343,9 +328,6 @@ class ScreenReaderTest(unittest.TestCase):
 
     def test_the_view_reads_as_an_editable_multi_line_text_with_its_caret(self):
         t = self.t
-        closed = t.picture(*SUCCESS)
-        t.click(*OPEN)
-        wait_for(lambda: t.picture(*SUCCESS) != closed, what="the status after Open")
         t.board.write(b"spoken one\r\ntwo")
         read = wait_for(lambda: self.read("spoken"), timeout=20, what="the view on the accessibility bus")
         self.assertEqual(read["text"], "spoken one" + CR + "\ntwo")
