@@ -30,6 +30,7 @@ class TextViewTest : public QObject {
     Q_OBJECT
 private slots:
     void aTickLeavesTheCaretAtTheNewestWrittenPlace();
+    void aLineWithFewerRowsUnderTheTopRowRedrawsSafely();
     void inputMethodsComposeAndCommit();
     void screenReadersReadTextCaretAndSelection();
     void wrapsAtTheLastBlankThatFits_data();
@@ -69,6 +70,25 @@ void TextViewTest::aTickLeavesTheCaretAtTheNewestWrittenPlace()
     lines.flush();
     QCOMPARE(view.caret(), (TextPosition{1, 2}));
     QVERIFY(view.hasSelection());
+}
+
+// The top of the view may be a later row of a wrapped line; a wider view
+// leaves the line fewer rows.
+void TextViewTest::aLineWithFewerRowsUnderTheTopRowRedrawsSafely()
+{
+    ReceivedBytes received;
+    TextView view(received, nullptr);
+    view.resize(120, 60);
+    view.show();
+    TextLines& lines = view.lines();
+    lines.writeLine(0, QString(5000, 'x'));
+    lines.flush();
+    QVERIFY(view.characterRect(view.caret()).isValid());  // scrolled down into the line
+    QVERIFY(!view.characterRect({0, 0}).isValid());
+    view.resize(4000, 60);
+    view.grab();
+    QVERIFY(view.positionAtPoint({0, 0}).column > 0);
+    QVERIFY(view.positionAtPoint({0, 0}).column < 5000);
 }
 
 void TextViewTest::inputMethodsComposeAndCommit()

@@ -178,8 +178,12 @@ void TextView::updateScrollBars()
     verticalScrollBar()->setRange(0, lastPage.line);
     verticalScrollBar()->setPageStep(rowsInSight());
     scrolling_ = false;
-    if (top_.line >= lines_.lines())
-        setTop({lines_.lines() - 1, 0});
+    // A change or a new width may leave the top line fewer rows, or gone.
+    Row top = top_;
+    top.line = std::min(top.line, lines_.lines() - 1);
+    top.row = std::min(top.row, static_cast<int>(rowsOf(top.line).size()) - 1);
+    if (top != top_)
+        setTop(top);
 }
 
 void TextView::setTop(Row top)
