@@ -15,7 +15,6 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
-#include <cmath>
 
 void installTextViewAccessibility();
 
@@ -562,7 +561,7 @@ QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle:
-        return characterRect(caret_).translated(viewport()->pos()).adjusted(0, 0, 0, 0);
+        return characterRect(caret_).translated(viewport()->pos());
     case Qt::ImFont:
         return font();
     case Qt::ImCursorPosition:

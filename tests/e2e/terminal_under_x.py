@@ -225,3 +225,7 @@ class TerminalUnderX:
         except Exception:
             self.stop()
             raise
+
+    def visible_windows(self):
+        """The terminal's windows in sight: its main window, and a menu while one is open."""
+        return self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.terminal.pid), check=False).split()

@@ -49,14 +49,27 @@ class TextViewTest(unittest.TestCase):
         subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=text.encode(), env=self.t.env,
                        check=True, timeout=10)
 
+    def copied(self, act):
+        """What act (keys or a menu choice) puts on the clipboard. A mark put
+        there first tells the new text from the old, however late the
+        terminal takes the keys."""
+        mark = "<nothing copied yet>"
+        self.put_on_clipboard(mark)
+        act()
+
+        def taken():
+            text = self.t.clipboard()
+            return text if text != mark else None
+
+        return wait_for(taken, what="the clipboard taken by the terminal")
+
     def view_text(self):
-        """The whole text, copied; an empty view copies nothing, so a mark
-        put on the clipboard first tells that apart."""
-        self.put_on_clipboard("<nothing copied>")
-        self.t.click(RIGHT, VIEW[1] + VIEW[3] - 8)
-        self.t.key("ctrl+a", "ctrl+c")
-        text = self.t.clipboard()
-        return "" if text == "<nothing copied>" else text
+        """The whole text, selected and copied (so it is never empty: an
+        empty view copies nothing)."""
+        def select_all_and_copy():
+            self.t.click(RIGHT, VIEW[1] + VIEW[3] - 8)
+            self.t.key("ctrl+a", "ctrl+c")
+        return self.copied(select_all_and_copy)
 
     def wait_for_text(self, expected, what="the view's text"):
         seen = []
@@ -80,12 +93,13 @@ class TextViewTest(unittest.TestCase):
     def lines(self):
         return self.view_text().split("\n")
 
-    def wait_for_menu(self, x, y):
-        """Right-clicks at a point and waits for the menu to cover it."""
-        area = (x + 2, y + 2, 60, 40)
-        before = self.t.picture(*area)
+    def choose_from_menu(self, x, y, key):
+        """Right-clicks at a point and, once the menu is open, presses the
+        key of an entry; returns when the menu has closed."""
         self.t.right_click(x, y)
-        wait_for(lambda: self.t.picture(*area) != before, what="the context menu")
+        wait_for(lambda: len(self.t.visible_windows()) > 1, what="the context menu")
+        self.t.key(key)
+        wait_for(lambda: len(self.t.visible_windows()) == 1, what="the context menu closed")
 
     # ---- tests ----
 
@@ -155,43 +169,36 @@ class TextViewTest(unittest.TestCase):
         self.fill(b"hello world\r\nnext\r\n")
         self.t.click(LEFT, row_y(0))
         self.t.key("shift+Right", "shift+Right", "shift+Right", "shift+Right", "shift+Right")
-        self.t.key("ctrl+x")
-        self.assertEqual(self.t.clipboard(), "hello")
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+x")), "hello")
         self.assertEqual(self.lines(), [" world" + CR, "next" + CR, ""])
         # Over a break, and then pasted back where the caret is.
         self.t.click(LEFT, row_y(0))
-        self.t.key("End", "shift+Down", "ctrl+c")
-        self.assertEqual(self.t.clipboard(), "\nnext" + CR)
+        self.t.key("End", "shift+Down")
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "\nnext" + CR)
         self.t.key("ctrl+Home", "ctrl+v")
         self.assertEqual(self.lines(), ["", "next" + CR + " world" + CR, "next" + CR, ""])
 
     def test_double_click_selects_a_word_and_dragging_selects_rows(self):
         self.fill(b"alpha bravissimo gamma\r\none\r\ntwo\r\n")
         self.t.double_click(LEFT + 55, row_y(0))
-        self.t.key("ctrl+c")
-        self.assertEqual(self.t.clipboard(), "bravissimo")
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "bravissimo")
         self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
-        self.t.key("ctrl+c")
-        self.assertEqual(self.t.clipboard(), "one" + CR + "\ntwo" + CR + "\n")
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one" + CR + "\ntwo" + CR + "\n")
 
     def test_context_menu_cuts_copies_pastes_deletes_and_selects_all(self):
         self.fill(b"menu text\r\n")
         self.t.click(LEFT, row_y(0))
         self.t.key("shift+End")
-        self.wait_for_menu(LEFT + 20, row_y(0))
-        self.t.key("c")  # Copy
-        self.assertEqual(self.t.clipboard(), "menu text" + CR)
-        self.wait_for_menu(LEFT + 20, row_y(0))
-        self.t.key("t")  # Cut
+        menu = (LEFT + 20, row_y(0))
+        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "c")), "menu text" + CR)
+        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "t")), "menu text" + CR)
         self.t.click(LEFT, row_y(1))
-        self.wait_for_menu(LEFT + 20, row_y(1))
-        self.t.key("p")  # Paste
+        self.choose_from_menu(LEFT + 20, row_y(1), "p")
         self.assertEqual(self.lines(), ["", "menu text" + CR])
-        self.wait_for_menu(LEFT + 20, row_y(1))
-        self.t.key("a")  # Select All
-        self.wait_for_menu(LEFT + 20, row_y(1))
-        self.t.key("d")  # Delete
-        self.assertEqual(self.view_text(), "")
+        self.choose_from_menu(LEFT + 20, row_y(1), "a")  # Select All
+        self.choose_from_menu(LEFT + 20, row_y(1), "d")  # Delete
+        self.t.type("#")
+        self.assertEqual(self.view_text(), "#")
 
     def test_tab_moves_the_focus_on_rather_than_into_the_text(self):
         self.fill(b"kept\r\n")
