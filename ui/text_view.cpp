@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <tuple>
 
 void installTextViewAccessibility();
 
@@ -476,6 +477,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
     caret_ = positionAtPoint(event->position().toPoint());
     desiredX_ = -1;
     dragging_ = true;
+    word_ = {};
     caretMoved(event->modifiers() & Qt::ShiftModifier);
 }
 
@@ -483,27 +485,49 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!dragging_ || !(event->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(event);
-    const QPoint point = event->position().toPoint();
+    dragPoint_ = event->position().toPoint();
+    const bool outside = dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height();
+    if (outside && !dragScroll_.isActive())
+        dragScroll_.start(50, this);
+    else if (!outside)
+        dragScroll_.stop();
+    dragTo(dragPoint_);
+}
+
+// Above or below the view a drag scrolls a row at a time, also while the
+// pointer rests there.
+void TextView::dragTo(QPoint point)
+{
     if (point.y() < 0)
         setTop(rowsBefore(top_, 1));
     else if (point.y() >= viewport()->height())
         setTop(rowsAfter(top_, 1));
+    point.setY(std::clamp(point.y(), 0, viewport()->height() - 1));
     caret_ = positionAtPoint(point);
+    if (word_.first != word_.second) {
+        if (caret_ < word_.first) {
+            anchor_ = word_.second;
+            caret_ = wordAt(caret_).first;
+        } else {
+            anchor_ = word_.first;
+            caret_ = std::max(word_.second, wordAt(caret_).second);
+        }
+    }
     caretMoved(true);
 }
 
 void TextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
         dragging_ = false;
+        dragScroll_.stop();
+    }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void TextView::mouseDoubleClickEvent(QMouseEvent* event)
+// The word at a position, or the one character there when it is not in a word.
+std::pair<TextPosition, TextPosition> TextView::wordAt(TextPosition at) const
 {
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    const TextPosition at = positionAtPoint(event->position().toPoint());
     const QStringView line = lines_.line(at.line);
     TextPosition from = at;
     TextPosition to = at;
@@ -512,10 +536,18 @@ void TextView::mouseDoubleClickEvent(QMouseEvent* event)
     while (to.column < line.size() && line[to.column].isLetterOrNumber())
         ++to.column;
     if (from == to && to.column < line.size())
-        ++to.column;  // not in a word: the character itself
-    anchor_ = from;
-    caret_ = to;
-    dragging_ = false;
+        ++to.column;
+    return {from, to};
+}
+
+// A double click selects a word; dragging on from there selects whole words.
+void TextView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    std::tie(anchor_, caret_) = wordAt(positionAtPoint(event->position().toPoint()));
+    word_ = {anchor_, caret_};
+    dragging_ = true;
     caretMoved(true);
 }
 
@@ -602,12 +634,15 @@ void TextView::focusOutEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusOutEvent(event);
     dragging_ = false;
+    dragScroll_.stop();
     restartBlink();
     viewport()->update();
 }
 
 void TextView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == dragScroll_.timerId())
+        return dragTo(dragPoint_);
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
     caretShown_ = !caretShown_;

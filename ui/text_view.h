@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <utility>
 #include <vector>
 
 class TextView final : public QAbstractScrollArea {
@@ -93,7 +94,9 @@ private:
     TextPosition moved(int key, Qt::KeyboardModifiers modifiers);
     TextPosition wordStart(TextPosition at) const;
     TextPosition wordEnd(TextPosition at) const;
+    std::pair<TextPosition, TextPosition> wordAt(TextPosition at) const;
     void restartBlink();
+    void dragTo(QPoint point);
 
     TextLines lines_;
     TextMetrics metrics_;
@@ -102,9 +105,12 @@ private:
     Row top_;
     qreal desiredX_ = -1;  // the caret's x kept over rows of different widths
     bool dragging_ = false;
+    std::pair<TextPosition, TextPosition> word_;  // the word a double click selected, while dragging on
     bool caretShown_ = false;
     QString preedit_;
     QBasicTimer blink_;
+    QBasicTimer dragScroll_;  // while a drag holds the pointer above or below the view
+    QPoint dragPoint_;
     bool scrolling_ = false;
     // One line's rows, laid out last.
     mutable int rowsLine_ = -1;

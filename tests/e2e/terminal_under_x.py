@@ -229,3 +229,12 @@ class TerminalUnderX:
     def visible_windows(self):
         """The terminal's windows in sight: its main window, and a menu while one is open."""
         return self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.terminal.pid), check=False).split()
+
+    def mouse_down_at(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "mousedown", "1")
+
+    def mouse_to(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+
+    def mouse_up(self):
+        self.x("xdotool", "mouseup", "1")

@@ -182,8 +182,27 @@ class TextViewTest(unittest.TestCase):
         self.fill(b"alpha bravissimo gamma\r\none\r\ntwo\r\n")
         self.t.double_click(LEFT + 55, row_y(0))
         self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "bravissimo")
+        # Held after the second click, the drag goes on by whole words.
+        self.t.mouse_down_at(LEFT + 55, row_y(0))
+        self.t.mouse_up()
+        self.t.mouse_down_at(LEFT + 55, row_y(0))
+        self.t.mouse_to(LEFT + 110, row_y(0))
+        self.t.mouse_up()
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "bravissimo gamma")
         self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
         self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one" + CR + "\ntwo" + CR + "\n")
+
+    def test_a_drag_resting_below_the_view_keeps_scrolling_and_selecting(self):
+        self.fill(b"".join(b"line %03d\r\n" % i for i in range(100)))
+        self.t.key("ctrl+Home")  # the view has the focus from reading it
+        self.t.mouse_down_at(LEFT, row_y(0))
+        self.t.mouse_to(LEFT, VIEW[1] + VIEW[3] + 30)
+        try:
+            wait_for(lambda: self.copied(lambda: self.t.key("ctrl+c")).count("\n") > 2 * VIEW[3] // ROW,
+                     what="a selection two pages long")
+        finally:
+            self.t.mouse_up()
+        self.assertTrue(self.copied(lambda: self.t.key("ctrl+c")).startswith("line 000" + CR + "\nline 001"))
 
     def test_context_menu_cuts_copies_pastes_deletes_and_selects_all(self):
         self.fill(b"menu text\r\n")
