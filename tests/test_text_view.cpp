@@ -31,6 +31,7 @@ class TextViewTest : public QObject {
 private slots:
     void aTickLeavesTheCaretAtTheNewestWrittenPlace();
     void aLineWithFewerRowsUnderTheTopRowRedrawsSafely();
+    void clearStartsTheLinesOverAtTheFirstByte();
     void inputMethodsComposeAndCommit();
     void screenReadersReadTextCaretAndSelection();
     void wrapsAtTheLastBlankThatFits_data();
@@ -89,6 +90,28 @@ void TextViewTest::aLineWithFewerRowsUnderTheTopRowRedrawsSafely()
     view.grab();
     QVERIFY(view.positionAtPoint({0, 0}).column > 0);
     QVERIFY(view.positionAtPoint({0, 0}).column < 5000);
+}
+
+// Clear empties the views, then the bytes (as the window does): the next
+// line is again a run of the bytes, not a copy of its characters.
+void TextViewTest::clearStartsTheLinesOverAtTheFirstByte()
+{
+    ReceivedBytes received;
+    TextView view(received, nullptr);
+    TextLines& lines = view.lines();
+    const auto receiveLine = [&](const QString& text) {
+        for (QChar c : text)
+            received.append(static_cast<std::uint8_t>(c.unicode()));
+        lines.appendToLine(lines.lineCount(), text);
+        lines.addEmptyLine();
+        lines.flush();
+    };
+    receiveLine("abcd");
+    view.clear();
+    received.clear();
+    receiveLine("xyz");
+    QCOMPARE(view.toPlainText(), QString("xyz\n"));
+    QCOMPARE(lines.heldBytes(), 8);
 }
 
 void TextViewTest::inputMethodsComposeAndCommit()

@@ -90,7 +90,7 @@ qsizetype TextLines::lineLength(int i) const
 TextLines::Record TextLines::receivedRun(QStringView text)
 {
     const std::array<QChar, 256>& shown = codepage::shownCharacters();
-    qsizetype at = scanned_;
+    qsizetype at = std::min(scanned_, received_.size());  // the bytes may have been cleared alone
     qsizetype start = -1;
     bool same = !text.isEmpty() && text.size() <= longestPacked;
     for (qsizetype k = 0; same && k < text.size(); ++k) {

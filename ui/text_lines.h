@@ -46,7 +46,10 @@ public:
     // What the lines take beyond the received bytes, in bytes.
     qsizetype heldBytes() const;
 
+    // Empties the store; its next line is a run from the first received
+    // byte, so the bytes are to be cleared with it.
     void clear();
+    // The lines of text, not from any received byte.
     void setText(QStringView text);
     QString text() const { return text({0, 0}, end()); }
     QString text(TextPosition from, TextPosition to) const;

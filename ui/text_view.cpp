@@ -27,14 +27,21 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     updateScrollBars();
 }
 
+// The bytes are cleared with the view: its next line starts at the first.
 void TextView::clear()
 {
-    setPlainText({});
+    lines_.clear();
+    startOver();
 }
 
 void TextView::setPlainText(const QString& text)
 {
     lines_.setText(text);
+    startOver();
+}
+
+void TextView::startOver()
+{
     caret_ = anchor_ = {};
     top_ = {};
     edited();

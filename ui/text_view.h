@@ -77,6 +77,7 @@ private:
     static constexpr int margin = 4;
 
     void showNewest(int line);
+    void startOver();
     void edited();
     void caretMoved(bool keepSelection);
     void tellCaret();  // to a screen reader
