@@ -6,8 +6,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-liberation2 fonts-symbola
-  xvfb xauth x11-utils xdotool xclip imagemagick
+  xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick
   python3 procps file dpkg-dev
+  dbus at-spi2-core python3-pyatspi
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
+#include "code_page.h"
 #include "compact_view.h"
-#include "editor_lines.h"
+#include "text_lines.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,12 +15,15 @@ struct Store {
     virtual ~Store() = default;
     virtual MemoLines& lines() = 0;
     virtual QString shown() const = 0;
+    // Takes the bytes a line will show, for a store that draws from them.
+    virtual void receive(const QString&) {}
 
     // Builds the text line by line, as a tick would; an empty line is left
     // as the break made it.
     void holds(const QStringList& text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
+            receive(text[i]);
             if (i > 0)
                 lines().addEmptyLine();
             if (!text[i].isEmpty())
@@ -29,13 +33,32 @@ struct Store {
     }
 };
 
-struct EditorStore : Store {
-    QPlainTextEdit editor;
-    EditorLines editorLines{&editor};
-    MemoLines& lines() override { return editorLines; }
-    QString shown() const override { return editor.toPlainText(); }
+// The text view's lines, alone.
+struct TextStore : Store {
+    ReceivedBytes received;
+    TextLines text{received};
+    MemoLines& lines() override { return text; }
+    QString shown() const override { return text.text(); }
 };
 
+// The text view's lines over the bytes they show, stored first as the
+// decimal view stores them.
+struct TextOverItsBytesStore : TextStore {
+    void receive(const QString& line) override
+    {
+        for (QChar c : line)
+            received.append(codeShowing(c));
+    }
+    static std::uint8_t codeShowing(QChar c)
+    {
+        for (int code = 1; code < 256; ++code)
+            if (codepage::shownCharacter(static_cast<unsigned char>(code)) == c)
+                return static_cast<std::uint8_t>(code);
+        return '?';
+    }
+};
+
+// The decimal view's lines.
 struct DecimalStore : Store {
     ReceivedBytes bytes;
     CompactView view{bytes, nullptr};
@@ -53,7 +76,8 @@ struct StoreKind {
 const std::vector<StoreKind>& stores()
 {
     static const std::vector<StoreKind> kinds = {
-        {"editor", [] { return std::make_unique<EditorStore>(); }},
+        {"text", [] { return std::make_unique<TextStore>(); }},
+        {"text over its bytes", [] { return std::make_unique<TextOverItsBytesStore>(); }},
         {"decimal", [] { return std::make_unique<DecimalStore>(); }},
     };
     return kinds;
@@ -90,8 +114,7 @@ private slots:
     void addsBreaksOnlyAtTheEnd();
     void readingGivesAtMost4096Characters_data();
     void readingGivesAtMost4096Characters();
-    void editorStartsEachTickFromWhatTheUserLeft();
-    void editorShowsTheNewestWrittenPlace();
+    void textStoreWorksOnWhatThePersonLeft();
 };
 
 void MemoLinesTest::countsAndReadsLines_data()
@@ -240,33 +263,19 @@ void MemoLinesTest::readingGivesAtMost4096Characters()
     QCOMPARE(memo->shown(), "b\n" + longLine.left(4096) + "1 ");
 }
 
-void MemoLinesTest::editorStartsEachTickFromWhatTheUserLeft()
+// The person may edit between two ticks: the next tick works on what they
+// left, lines they added included.
+void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
-    EditorStore memo;
+    TextOverItsBytesStore memo;
     memo.holds({"one", "two"});
-    memo.editor.setPlainText("one\nuser\ntwo\n");
+    memo.text.replace({0, 3}, {0, 3}, u"\nuser");
     QCOMPARE(memo.lines().lineCount(), 3);
-    memo.lines().writeLine(1, "user!");
+    memo.lines().appendToLine(1, u"!");
     memo.lines().addEmptyLine();
-    memo.lines().writeLine(4, "end");
+    memo.lines().writeLine(3, "end");
     memo.lines().flush();
-    QCOMPARE(memo.editor.toPlainText(), QString("one\nuser!\ntwo\n\nend"));
-}
-
-void MemoLinesTest::editorShowsTheNewestWrittenPlace()
-{
-    EditorStore memo;
-    memo.holds({"abc", "def"});
-    QTextCursor caret = memo.editor.textCursor();
-    QCOMPARE(caret.position(), memo.editor.toPlainText().size());
-    memo.lines().writeLine(0, "abcX");
-    memo.lines().flush();
-    QCOMPARE(memo.editor.textCursor().position(), 4);
-    // Reading and counting move nothing.
-    memo.lines().readLine(1);
-    memo.lines().lineCount();
-    memo.lines().flush();
-    QCOMPARE(memo.editor.textCursor().position(), 4);
+    QCOMPARE(memo.shown(), QString("one\nuser!\ntwo\nend"));
 }
 
 QTEST_MAIN(MemoLinesTest)

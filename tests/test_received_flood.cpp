@@ -2,12 +2,11 @@
 // Nothing lost: a 16 MiB flood of every byte value through both receive views.
 #include "code_page.h"
 #include "compact_view.h"
-#include "editor_lines.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -46,7 +45,7 @@ QByteArray bytesOf(const QString& decimal)
 // operations whatever stores them.
 QStringList textLines(TForm1& form)
 {
-    EditorLines lines(form.MemoTextIn);
+    MemoLines& lines = form.MemoTextIn->lines();
     QStringList all;
     for (int i = 0; i <= TextLine; ++i)
         all << lines.readLine(i).toString();

@@ -1,4 +1,5 @@
 #include "compact_view.h"
+#include "text_view.h"
 #include "selector_box.h"
 #include "window_fixture.h"
 
@@ -134,12 +135,13 @@ void WindowStartupTest::focusStartsInThePortSelector()
 void WindowStartupTest::memosBehaveAsDesigned()
 {
     auto form = freshWindow();
-    for (QPlainTextEdit* memo : {form->MemoBinOut, form->MemoTextOut, form->MemoTextIn}) {
+    for (QPlainTextEdit* memo : {form->MemoBinOut, form->MemoTextOut}) {
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(memo->tabChangesFocus());
         QVERIFY(!memo->isReadOnly());
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
+    QCOMPARE(form->MemoTextIn->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(form->MemoBinIn->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(form->MemoBinOut->font().pixelSize(), 11);
     QVERIFY(form->MemoBinOut->font().bold());

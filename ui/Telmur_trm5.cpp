@@ -1,9 +1,9 @@
 #include "Telmur_trm5.h"
 
 #include "compact_view.h"
-#include "editor_lines.h"
 #include "memo.h"
 #include "selector_box.h"
+#include "text_view.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -118,10 +118,8 @@ void TForm1::createControls()
     Label9 = label(this, "Bytes -->", Face::B8, 280, 8);
     Label10 = label(this, "Text an TELMUR senden", Face::B8, 136, 136);
     Label11 = label(this, "Text  -->", Face::B8, 288, 104);
-    MemoBinIn = place(new CompactView(receivedBytes_, this), Face::R8, 344, 8, 401, 65);
-    MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
-    // The view is never trimmed; an undo history would double what it holds.
-    MemoTextIn->setUndoRedoEnabled(false);
+    MemoBinIn = place(new CompactView(received_, this), Face::R8, 344, 8, 401, 65);
+    MemoTextIn = place(new TextView(received_, this), Face::B8, 344, 80, 401, 313);
     Clear = button(this, QStringLiteral("Alle Memos löschen"), Face::R8, 208, 344, 113, 33);
     CTSin = checkBox(this, "CTS", 16, 400, 57);
     DSRin = checkBox(this, "DSR", 72, 400, 57);
@@ -149,8 +147,6 @@ void TForm1::createControls()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ComSel->setFocus();
-
-    textInLines_ = std::make_unique<EditorLines>(MemoTextIn);
 }
 
 void TForm1::connectHandlers()
@@ -185,7 +181,7 @@ void TForm1::ClearClick()
     MemoBinOut->clear();
     MemoTextIn->clear();
     MemoTextOut->clear();
-    receivedBytes_.clear();
+    received_.clear();
     BinLine = 0;
     TextLine = 0;
 }

@@ -14,8 +14,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CompactView;
-class EditorLines;
 class SelectorBox;
+class TextView;
 
 // State shared by the handlers, program-wide; all start at 0.
 extern std::int32_t ComNumber;     // port number put into the mode string
@@ -55,7 +55,7 @@ public:
     QLabel* Label10;
     QLabel* Label11;
     CompactView* MemoBinIn;
-    QPlainTextEdit* MemoTextIn;
+    TextView* MemoTextIn;
     QPushButton* Clear;
     QCheckBox* CTSin;
     QCheckBox* DSRin;
@@ -94,8 +94,8 @@ private:
     void setStatus(const QString& text);
     void showPortState();
 
-    ReceivedBytes receivedBytes_;  // every byte since the last Clear, for both receive views
-    std::unique_ptr<EditorLines> textInLines_;
+    // Every byte received since the last Clear, for both receive views.
+    ReceivedBytes received_;
     int shownPortState_ = 0;
     bool placed_ = false;
 };

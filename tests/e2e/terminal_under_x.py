@@ -89,8 +89,13 @@ class Board:
 
 
 class TerminalUnderX:
-    def __init__(self, program):
+    def __init__(self, program, extra_env=None, screen="1024x768x24", size=(763, 493)):
+        """extra_env: more environment for the terminal (QT_SCALE_FACTOR=2
+        with a larger screen and size, a session bus for a screen reader)."""
         self.program = program
+        self.extra_env = extra_env or {}
+        self.screen = screen
+        self.size = size
         self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
@@ -100,7 +105,7 @@ class TerminalUnderX:
     def start(self):
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
             pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
@@ -111,14 +116,14 @@ class TerminalUnderX:
             number += chunk
         os.close(read_end)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                        TELMUR_COM2=self.board.link)
+                        TELMUR_COM2=self.board.link, **self.extra_env)
         self.env.pop("QT_QPA_PLATFORM", None)
         self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
         self.terminal = subprocess.Popen([self.program], env=self.env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
-        wait_for(lambda: self.geometry()[2:] == (763, 493), what="the window at its size")
+        wait_for(lambda: self.geometry()[2:] == tuple(self.size), what="the window at its size")
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
@@ -137,6 +142,8 @@ class TerminalUnderX:
                     process.kill()
                     process.wait()
         self.board.unplug()
+        if getattr(self, "log", None):
+            self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def x(self, *command, timeout=10, check=True):
@@ -180,3 +187,54 @@ class TerminalUnderX:
                                f"{width}x{height}+{left}+{top}", "rgb:-"],
                               env=self.env, capture_output=True, timeout=10)
         return done.stdout
+
+    # The mouse and keyboard as the text view's tests use them.
+    def double_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", "2",
+               "--delay", "60", "1")
+
+    def right_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "3")
+
+    def drag(self, start, end):
+        """Left button down at start, moved in steps to end, up there."""
+        (x0, y0), (x1, y1) = start, end
+        self.x("xdotool", "mousemove", "--window", self.window, str(x0), str(y0), "mousedown", "1")
+        for step in range(1, 5):
+            x = x0 + (x1 - x0) * step // 4
+            y = y0 + (y1 - y0) * step // 4
+            self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+        self.x("xdotool", "mouseup", "1")
+
+    def wheel(self, x, y, up, notches):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
+               str(notches), "--delay", "30", "4" if up else "5")
+
+    def keyboard_layout(self, layout):
+        self.x("setxkbmap", layout)
+
+    def start_and_open(self, scale=1):
+        """Starts the terminal and clicks Open, waiting for the status to
+        change; stops everything again when either fails."""
+        status = tuple(scale * v for v in (40, 256, 100, 14))
+        try:
+            self.start()
+            closed = self.picture(*status)
+            self.click(scale * 60, scale * 228)
+            wait_for(lambda: self.picture(*status) != closed, what="the status after Open")
+        except Exception:
+            self.stop()
+            raise
+
+    def visible_windows(self):
+        """The terminal's windows in sight: its main window, and a menu while one is open."""
+        return self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.terminal.pid), check=False).split()
+
+    def mouse_down_at(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "mousedown", "1")
+
+    def mouse_to(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+
+    def mouse_up(self):
+        self.x("xdotool", "mouseup", "1")
