@@ -7,7 +7,6 @@
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
-#include "text_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
