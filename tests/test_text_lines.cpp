@@ -187,6 +187,9 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     QCOMPARE(lines.readLine(2), wide.first(4096));
     QCOMPARE(lines.lineLength(2), wide.size());
     QCOMPARE(lines.lineCount(), 4);
+    // Deleting everything gives back what the lines held.
+    lines.replace({0, 0}, lines.end(), u"");
+    QCOMPARE(lines.heldBytes(), 0);
 }
 
 // The poll's bytes go on into the store after the person split or joined

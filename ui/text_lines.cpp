@@ -248,6 +248,10 @@ void TextLines::replaceLines(int first, int last, const std::vector<QStringView>
         closedCharacters_ -= recordLength(closed_[static_cast<std::size_t>(i)]);
     closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
                   closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed + 1));
+    if (closed_.empty()) {  // everything deleted: what the lines held goes too
+        codePage_ = {};
+        own_ = {};
+    }
     const std::size_t closing = takesLast ? pieces.size() - 1 : pieces.size();
     std::vector<Record> made;
     made.reserve(closing);

@@ -121,32 +121,45 @@ bool TextView::handleMovement(QKeyEvent* event)
     return true;
 }
 
+namespace {
+
+// The printable characters a key types. Ctrl with a key is a command, but
+// Ctrl with Alt is how some systems send AltGr, whose characters are typed.
+QString typedText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    const bool command = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return {};
+    return text;
+}
+
+}  // namespace
+
 void TextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    const int key = event->key();
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::Copy))
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
-    else if (event->matches(QKeySequence::Cut))
+    } else if (event->matches(QKeySequence::Cut)) {
         cut();
-    else if (event->matches(QKeySequence::Paste))
+    } else if (event->matches(QKeySequence::Paste)) {
         paste();
-    else if (handleMovement(event))
-        ;
-    else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        if (!hasSelection()) {
-            const Qt::KeyboardModifiers none;
-            caret_ = moved(event->key() == Qt::Key_Backspace ? Qt::Key_Left : Qt::Key_Right, none);
-        }
+    } else if (handleMovement(event)) {
+        // moved the caret
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        if (!hasSelection())
+            caret_ = moved(key == Qt::Key_Backspace ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
         deleteSelection();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         insert(QStringLiteral("\n"));
-    else if (const QString text = event->text();
-             !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }) &&
-             !(event->modifiers() & Qt::ControlModifier))
+    } else if (const QString text = typedText(*event); !text.isEmpty()) {
         insert(text);
-    else
+    } else {
         return QAbstractScrollArea::keyPressEvent(event);
+    }
     event->accept();
 }
 
