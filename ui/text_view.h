@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <utility>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
 
     void copy() const;
     void cut();
-    void paste();
+    void paste(QClipboard::Mode from = QClipboard::Clipboard);
     void deleteSelection();
     void selectAll();
     // Replaces the selection by text, as typing does.
@@ -81,6 +82,7 @@ private:
     void edited();
     void caretMoved(bool keepSelection);
     void tellCaret();  // to a screen reader
+    void offerSelection() const;
     void updateScrollBars();
     void setTop(Row top);
     qreal wrapWidth() const;

@@ -118,6 +118,8 @@ bool TextView::handleMovement(QKeyEvent* event)
     if (!vertical)
         desiredX_ = -1;
     caretMoved(extend);
+    if (extend)
+        offerSelection();
     return true;
 }
 
@@ -167,6 +169,11 @@ void TextView::keyPressEvent(QKeyEvent* event)
 
 void TextView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        caret_ = anchor_ = positionAtPoint(event->position().toPoint());
+        paste(QClipboard::Selection);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     preedit_.clear();
@@ -214,9 +221,10 @@ void TextView::dragTo(QPoint point)
 
 void TextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
         dragScroll_.stop();
+        offerSelection();
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -256,7 +264,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(tr("Cu&t") + shortcut(QKeySequence::Cut), this, &TextView::cut)->setEnabled(hasSelection());
     menu.addAction(tr("&Copy") + shortcut(QKeySequence::Copy), this, &TextView::copy)->setEnabled(hasSelection());
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, &TextView::paste)
+    menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, [this] { paste(); })
         ->setEnabled(data && !data->formats().isEmpty() && data->hasText());
     menu.addAction(tr("&Delete"), this, &TextView::deleteSelection)->setEnabled(hasSelection());
     menu.addSeparator();

@@ -193,6 +193,12 @@ class TerminalUnderX:
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", "2",
                "--delay", "60", "1")
 
+    def middle_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "2")
+
+    def primary_selection(self):
+        return self.x("xclip", "-o", "-selection", "primary", check=False)
+
     def right_click(self, x, y):
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "3")
 

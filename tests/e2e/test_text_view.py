@@ -192,6 +192,13 @@ class TextViewTest(unittest.TestCase):
         self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
         self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one" + CR + "\ntwo" + CR + "\n")
 
+    def test_a_middle_click_pastes_what_was_selected(self):
+        self.fill(b"alpha bravissimo gamma\r\n")
+        self.t.double_click(LEFT + 55, row_y(0))
+        wait_for(lambda: self.t.primary_selection() == "bravissimo", what="the word offered as the selection")
+        self.t.middle_click(LEFT, row_y(1))
+        self.assertEqual(self.lines(), ["alpha bravissimo gamma" + CR, "bravissimo"])
+
     def test_a_drag_resting_below_the_view_keeps_scrolling_and_selecting(self):
         self.fill(b"".join(b"line %03d\r\n" % i for i in range(100)))
         self.t.key("ctrl+Home")  # the view has the focus from reading it
