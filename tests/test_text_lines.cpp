@@ -86,6 +86,7 @@ private slots:
     void editsReplaceBetweenTwoPositions_data();
     void editsReplaceBetweenTwoPositions();
     void editedLinesKeepCharactersTheCodePageLacks();
+    void typingIntoALineTakesNoMoreRoomThanTheLine();
     void receivingGoesOnAfterAnEdit();
 };
 
@@ -190,6 +191,24 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     // Deleting everything gives back what the lines held.
     lines.replace({0, 0}, lines.end(), u"");
     QCOMPARE(lines.heldBytes(), 0);
+}
+
+// Typing into a line, a character at a time, repacks it each time; the
+// first time leaves its old bytes behind, no later one does.
+void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
+{
+    ReceivedBytes none;
+    TextLines lines(none);
+    lines.setText(u"first\nsecond\nlast");
+    for (int k = 0; k < 1000; ++k)
+        lines.replace({0, 5 + k}, {0, 5 + k}, u"x");
+    for (int k = 0; k < 1000; ++k)
+        lines.replace({1, 0}, {1, 0}, u"y");
+    QCOMPARE(lines.readLine(0), "first" + QString(1000, 'x'));
+    QCOMPARE(lines.readLine(1), QString(1000, 'y') + "second");
+    const qsizetype lines01 = 2 * 8 + 1005 + 1006;
+    QVERIFY2(lines.heldBytes() <= lines01 + 11 + 2 * 4,
+             qPrintable(QString("%1 bytes held").arg(lines.heldBytes())));
 }
 
 // The poll's bytes go on into the store after the person split or joined
