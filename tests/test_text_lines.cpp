@@ -86,6 +86,7 @@ private slots:
     void editsReplaceBetweenTwoPositions_data();
     void editsReplaceBetweenTwoPositions();
     void editedLinesKeepCharactersTheCodePageLacks();
+    void randomEditsMatchAPlainString();
     void typingIntoALineTakesNoMoreRoomThanTheLine();
     void receivingGoesOnAfterAnEdit();
 };
@@ -191,6 +192,41 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     // Deleting everything gives back what the lines held.
     lines.replace({0, 0}, lines.end(), u"");
     QCOMPARE(lines.heldBytes(), 0);
+}
+
+// Edits anywhere, mixed with received lines, against the same edits on a
+// plain string.
+void TextLinesTest::randomEditsMatchAPlainString()
+{
+    Poll poll;
+    QString model;
+    QRandomGenerator random(7);
+    const QStringList pieces = {"a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
+    const auto positionOf = [&](qsizetype offset) {
+        const qsizetype lineStart = offset == 0 ? 0 : model.lastIndexOf(u'\n', offset - 1) + 1;
+        return TextPosition{static_cast<int>(model.first(lineStart).count(u'\n')), offset - lineStart};
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype lastLine = model.size() - (model.lastIndexOf(u'\n') + 1);
+        if (random.bounded(4) == 0 && lastLine < 63) {
+            poll.line = poll.text.lines() - 1;
+            QByteArray line(random.bounded(0, 64 - lastLine), 'r');  // short of the 64-character rule
+            line += '\r';
+            poll.feed(line);
+            for (const char c : line)
+                model += codepage::shownCharacter(static_cast<unsigned char>(c));
+            model += u'\n';
+        } else {
+            qsizetype from = random.bounded(model.size() + 1);
+            qsizetype to = std::min(model.size(), from + random.bounded(12));
+            const QString piece = pieces[random.bounded(pieces.size())];
+            poll.text.replace(positionOf(from), positionOf(to), piece);
+            model.replace(from, to - from, QString(piece).replace("\r\n", "\n"));
+        }
+        QCOMPARE(poll.text.text(), model);
+        QCOMPARE(poll.text.lines(), model.count(u'\n') + 1);
+        QCOMPARE(poll.text.characters(), model.size() - model.count(u'\n'));
+    }
 }
 
 // Typing into a line, a character at a time, repacks it each time; the
