@@ -4,8 +4,8 @@
 // out and drawn, so a huge text costs what is on screen. The vertical scroll
 // bar counts lines. The caret is placed by a click; dragging, Shift with the
 // movement keys, a double click (a word) and Select All select; Copy, Cut,
-// Paste and Delete work by key and context menu; Enter is a line break and
-// Tab moves the focus on.
+// Paste and Delete work by key and context menu, and under X a middle click
+// pastes the selection; Enter is a line break and Tab moves the focus on.
 #pragma once
 
 #include "text_lines.h"
@@ -26,6 +26,7 @@ public:
     TextLines& lines() { return lines_; }
     const TextLines& lines() const { return lines_; }
 
+    // Empties the view; the received bytes are to be cleared with it.
     void clear();
     void setPlainText(const QString& text);
     QString toPlainText() const { return lines_.text(); }
