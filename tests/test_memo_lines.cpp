@@ -79,7 +79,8 @@ void MemoLinesTest::countsAndReadsLines_data()
     everyStore();
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("count");
-    const QString lone13 = QString("a") + QChar(0x240D) + "b";
+    // A 13 that arrives alone is a character of its line, as the poll writes it.
+    const QString lone13 = QString("a") + QChar(13) + "b";
     for (const auto& [store, name] : stores) {
         QTest::addRow("%s: empty memo", name) << store << QStringList{""} << 0;
         QTest::addRow("%s: one line", name) << store << QStringList{"abc"} << 1;

@@ -299,9 +299,8 @@ class HiDpiTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.t = TerminalUnderX(PROGRAM, extra_env={"QT_SCALE_FACTOR": "2"}, screen="2048x1200x24",
-                               size=(2 * 763, 2 * 493))
-        cls.t.start_and_open(scale=2)
+        cls.t = TerminalUnderX(PROGRAM, screen="2048x1200x24", size=(2 * 763, 2 * 493))
+        cls.t.start_and_open(scale=2, QT_SCALE_FACTOR="2")
 
     @classmethod
     def tearDownClass(cls):
@@ -326,11 +325,10 @@ class ScreenReaderTest(unittest.TestCase):
         cls.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         address = cls.bus.stdout.readline().decode().strip()
-        cls.t = TerminalUnderX(PROGRAM, extra_env={"DBUS_SESSION_BUS_ADDRESS": address,
-                                                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        cls.t = TerminalUnderX(PROGRAM)
         cls.launcher = None
         try:
-            cls.t.start_and_open()
+            cls.t.start_and_open(DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             cls.reader_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=cls.t.env["DISPLAY"])
             cls.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                             env=cls.reader_env, stdout=subprocess.DEVNULL,
