@@ -1,6 +1,8 @@
 // The terminal: one window, run until it is closed.
 #include "Telmur_trm5.h"
+#include "TRMCOMdec.h"
 #include "command_line.h"
+#include "port_listing.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -26,6 +28,13 @@ int main(int argc, char* argv[])
         std::fputs(line.forStdout.toLocal8Bit().constData(), stdout);
         std::fputs(line.forStderr.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+    // The command line's COM numbers come before everything else the library knows.
+    for (const auto& [comNumber, device] : line.ports)
+        OVERRIDECOM(comNumber, device.toLocal8Bit().constData());
+    if (line.listPorts) {
+        std::fputs(portListing().toLocal8Bit().constData(), stdout);
+        return 0;
     }
     QApplication application(argc, argv);
     // The window's own settings, then its start-up defaults.

@@ -8,7 +8,22 @@ namespace {
 struct Options {
     QCommandLineOption help{QStringList{"h", "help"}, "Shows this help and exits."};
     QCommandLineOption version{QStringList{"v", "version"}, "Shows the name and version and exits."};
+    QCommandLineOption port{"port",
+                            "Makes COM number N (0 to 7) mean DEVICE (a path, or loop://) for this run, "
+                            "before TELMUR_COM<N> and the remembered numbers. Repeatable.",
+                            "N=DEVICE"};
+    QCommandLineOption listPorts{"list-ports", "Lists the COM numbers, devices and descriptions, and exits."};
 };
+
+// "2=/dev/ttyUSB0": the COM number the window reaches, and a device.
+bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
+{
+    const qsizetype equals = value.indexOf('=');
+    bool isNumber = false;
+    assignment.first = value.left(equals).toInt(&isNumber);
+    assignment.second = value.mid(equals + 1);
+    return equals > 0 && isNumber && assignment.first >= 0 && assignment.first <= 7 && !assignment.second.isEmpty();
+}
 
 }  // namespace
 
@@ -19,6 +34,8 @@ CommandLine readCommandLine(const QStringList& arguments)
     Options options;
     parser.addOption(options.help);
     parser.addOption(options.version);
+    parser.addOption(options.port);
+    parser.addOption(options.listPorts);
 
     CommandLine line;
     if (!parser.parse(arguments)) {
@@ -37,5 +54,17 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.forStdout = QStringLiteral("telmur-terminal " TELMUR_VERSION "\n");
         return line;
     }
+    for (const QString& value : parser.values(options.port)) {
+        QPair<int, QString> assignment;
+        if (!readPortAssignment(value, assignment)) {
+            line.outcome = CommandLine::Outcome::ExitNow;
+            line.exitCode = 2;
+            line.forStderr = "--port " + value + ": expected N=DEVICE with N from 0 to 7, "
+                             "e.g. --port 2=/dev/ttyUSB0\nTry '--help' for the options.\n";
+            return line;
+        }
+        line.ports << assignment;
+    }
+    line.listPorts = parser.isSet(options.listPorts);
     return line;
 }

@@ -133,3 +133,7 @@ for label, key, form, target in rows:
     else:
         print("%-*s %14s %14s %12s" % (width, label, shown(ours, key, form), shown(main, key, form), target))
 EOF
+
+echo
+echo "Watching for adapters (this tree):"
+umockdev-wrapper /usr/bin/python3 "$here/bench/bench_port_watch.py" "$ours/telmur-terminal" "$ours/libtrmcom.so"

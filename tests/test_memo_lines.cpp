@@ -122,7 +122,8 @@ void MemoLinesTest::countsAndReadsLines_data()
     QTest::addColumn<int>("store");
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("count");
-    const QString lone13 = QString("a") + QChar(0x240D) + "b";
+    // A 13 that arrives alone is a character of its line, as the poll writes it.
+    const QString lone13 = QString("a") + QChar(13) + "b";
     const auto rows = [](QStringList text, int count) { return [=](QTestData& row) { row << text << count; }; };
     addForEachStore("empty memo", rows({""}, 0));
     addForEachStore("one line", rows({"abc"}, 1));

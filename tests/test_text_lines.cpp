@@ -86,6 +86,8 @@ private slots:
     void editsReplaceBetweenTwoPositions_data();
     void editsReplaceBetweenTwoPositions();
     void editedLinesKeepCharactersTheCodePageLacks();
+    void randomEditsMatchAPlainString();
+    void typingIntoALineTakesNoMoreRoomThanTheLine();
     void receivingGoesOnAfterAnEdit();
 };
 
@@ -187,6 +189,62 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     QCOMPARE(lines.readLine(2), wide.first(4096));
     QCOMPARE(lines.lineLength(2), wide.size());
     QCOMPARE(lines.lineCount(), 4);
+    // Deleting everything gives back what the lines held.
+    lines.replace({0, 0}, lines.end(), u"");
+    QCOMPARE(lines.heldBytes(), 0);
+}
+
+// Edits anywhere, mixed with received lines, against the same edits on a
+// plain string.
+void TextLinesTest::randomEditsMatchAPlainString()
+{
+    Poll poll;
+    QString model;
+    QRandomGenerator random(7);
+    const QStringList pieces = {"a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
+    const auto positionOf = [&](qsizetype offset) {
+        const qsizetype lineStart = offset == 0 ? 0 : model.lastIndexOf(u'\n', offset - 1) + 1;
+        return TextPosition{static_cast<int>(model.first(lineStart).count(u'\n')), offset - lineStart};
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const qsizetype lastLine = model.size() - (model.lastIndexOf(u'\n') + 1);
+        if (random.bounded(4) == 0 && lastLine < 63) {
+            poll.line = poll.text.lines() - 1;
+            QByteArray line(random.bounded(0, 64 - lastLine), 'r');  // short of the 64-character rule
+            line += '\r';
+            poll.feed(line);
+            for (const char c : line)
+                model += codepage::shownCharacter(static_cast<unsigned char>(c));
+            model += u'\n';
+        } else {
+            qsizetype from = random.bounded(model.size() + 1);
+            qsizetype to = std::min(model.size(), from + random.bounded(12));
+            const QString piece = pieces[random.bounded(pieces.size())];
+            poll.text.replace(positionOf(from), positionOf(to), piece);
+            model.replace(from, to - from, QString(piece).replace("\r\n", "\n"));
+        }
+        QCOMPARE(poll.text.text(), model);
+        QCOMPARE(poll.text.lines(), model.count(u'\n') + 1);
+        QCOMPARE(poll.text.characters(), model.size() - model.count(u'\n'));
+    }
+}
+
+// Typing into a line, a character at a time, repacks it each time; the
+// first time leaves its old bytes behind, no later one does.
+void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
+{
+    ReceivedBytes none;
+    TextLines lines(none);
+    lines.setText(u"first\nsecond\nlast");
+    for (int k = 0; k < 1000; ++k)
+        lines.replace({0, 5 + k}, {0, 5 + k}, u"x");
+    for (int k = 0; k < 1000; ++k)
+        lines.replace({1, 0}, {1, 0}, u"y");
+    QCOMPARE(lines.readLine(0), "first" + QString(1000, 'x'));
+    QCOMPARE(lines.readLine(1), QString(1000, 'y') + "second");
+    const qsizetype lines01 = 2 * 8 + 1005 + 1006;
+    QVERIFY2(lines.heldBytes() <= lines01 + 11 + 2 * 4,
+             qPrintable(QString("%1 bytes held").arg(lines.heldBytes())));
 }
 
 // The poll's bytes go on into the store after the person split or joined

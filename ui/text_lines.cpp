@@ -134,6 +134,17 @@ TextLines::Record TextLines::packed(QStringView text)
     return record(Own, static_cast<qsizetype>(own_.size() - 1), 0);
 }
 
+// Gives back the space of a line packed last, so that editing one line
+// again and again takes no more room than the line.
+void TextLines::release(const Record& line)
+{
+    const auto start = static_cast<std::size_t>(line.start());
+    if (line.kind() == CodePage && start + static_cast<std::size_t>(line.length()) == codePage_.size())
+        codePage_.resize(start);
+    else if (line.kind() == Own && start + 1 == own_.size())
+        own_.pop_back();
+}
+
 void TextLines::replaceLine(int i, const QString& text)
 {
     newest_ = i;
@@ -143,10 +154,12 @@ void TextLines::replaceLine(int i, const QString& text)
     }
     Record& line = closed_[static_cast<std::size_t>(i)];
     closedCharacters_ += text.size() - recordLength(line);
-    if (line.kind() == Own)
+    if (line.kind() == Own) {
         own_[static_cast<std::size_t>(line.start())] = text;
-    else
+    } else {
+        release(line);
         line = packed(text);
+    }
 }
 
 void TextLines::appendBreak()
@@ -244,10 +257,17 @@ void TextLines::replaceLines(int first, int last, const std::vector<QStringView>
     const auto firstAt = static_cast<std::size_t>(first);
     const bool takesLast = last == static_cast<int>(closed_.size());
     const int lastClosed = takesLast ? last - 1 : last;
-    for (int i = first; i <= lastClosed; ++i)
-        closedCharacters_ -= recordLength(closed_[static_cast<std::size_t>(i)]);
+    for (int i = lastClosed; i >= first; --i) {
+        const Record& gone = closed_[static_cast<std::size_t>(i)];
+        closedCharacters_ -= recordLength(gone);
+        release(gone);
+    }
     closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
                   closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed + 1));
+    if (closed_.empty()) {  // everything deleted: what the lines held goes too
+        codePage_ = {};
+        own_ = {};
+    }
     const std::size_t closing = takesLast ? pieces.size() - 1 : pieces.size();
     std::vector<Record> made;
     made.reserve(closing);

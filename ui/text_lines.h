@@ -89,6 +89,7 @@ private:
         qsizetype length() const { return lengthAndKind & 0x3fff; }
         Kind kind() const { return static_cast<Kind>(lengthAndKind >> 14); }
     };
+    static_assert(sizeof(Record) == 8);
     static constexpr qsizetype longestPacked = 0x3fff;
     static Record record(Kind kind, qsizetype start, qsizetype length);
 
@@ -96,6 +97,7 @@ private:
     qsizetype recordLength(const Record& line) const;
     Record receivedRun(QStringView text);
     Record packed(QStringView text);
+    void release(const Record& line);
     void replaceLines(int first, int last, const std::vector<QStringView>& pieces);
 
     const ReceivedBytes& received_;

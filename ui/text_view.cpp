@@ -310,11 +310,19 @@ void TextView::cut()
 
 // Asks whether the clipboard holds anything before asking for its text:
 // under X nothing is there before anything was copied.
-void TextView::paste()
+void TextView::paste(QClipboard::Mode from)
 {
-    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QMimeData* data = QApplication::clipboard()->mimeData(from);
     if (data && !data->formats().isEmpty() && data->hasText())
         insert(data->text());
+}
+
+// Under X a selection is offered as it is made, for a middle click to paste.
+void TextView::offerSelection() const
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }
 
 void TextView::deleteSelection()
@@ -330,6 +338,7 @@ void TextView::selectAll()
     caret_ = lines_.end();
     restartBlink();
     viewport()->update();
+    offerSelection();
 }
 
 // ---- Drawing ----

@@ -4,8 +4,8 @@
 // out and drawn, so a huge text costs what is on screen. The vertical scroll
 // bar counts lines. The caret is placed by a click; dragging, Shift with the
 // movement keys, a double click (a word) and Select All select; Copy, Cut,
-// Paste and Delete work by key and context menu; Enter is a line break and
-// Tab moves the focus on.
+// Paste and Delete work by key and context menu, and under X a middle click
+// pastes the selection; Enter is a line break and Tab moves the focus on.
 #pragma once
 
 #include "text_lines.h"
@@ -13,6 +13,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QClipboard>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
     TextLines& lines() { return lines_; }
     const TextLines& lines() const { return lines_; }
 
+    // Empties the view; the received bytes are to be cleared with it.
     void clear();
     void setPlainText(const QString& text);
     QString toPlainText() const { return lines_.text(); }
@@ -45,7 +47,7 @@ public:
 
     void copy() const;
     void cut();
-    void paste();
+    void paste(QClipboard::Mode from = QClipboard::Clipboard);
     void deleteSelection();
     void selectAll();
     // Replaces the selection by text, as typing does.
@@ -81,6 +83,7 @@ private:
     void edited();
     void caretMoved(bool keepSelection);
     void tellCaret();  // to a screen reader
+    void offerSelection() const;
     void updateScrollBars();
     void setTop(Row top);
     qreal wrapWidth() const;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader sees of the text receive view: an editable, multi-line
 // text whose characters, caret and selection it can read, offsets counted
-// through the whole text with a break counting one.
+// through the whole text with a break counting one. The text is read a part
+// at a time, never as one value: it may be tens of megabytes.
 #include "text_view.h"
 
 #include <QAccessibleWidget>
@@ -25,12 +26,6 @@ public:
         state.multiLine = true;
         state.selectableText = true;
         return state;
-    }
-    QString text(QAccessible::Text type) const override
-    {
-        if (type == QAccessible::Value)
-            return view()->toPlainText();
-        return QAccessibleWidget::text(type);
     }
 
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override

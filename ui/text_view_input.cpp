@@ -118,35 +118,50 @@ bool TextView::handleMovement(QKeyEvent* event)
     if (!vertical)
         desiredX_ = -1;
     caretMoved(extend);
+    if (extend)
+        offerSelection();
     return true;
 }
 
+namespace {
+
+// The printable characters a key types. Ctrl with a key is a command, but
+// Ctrl with Alt is how some systems send AltGr, whose characters are typed.
+QString typedText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    const bool command = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
+    if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+        return {};
+    return text;
+}
+
+}  // namespace
+
 void TextView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::SelectAll))
+    const int key = event->key();
+    if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
-    else if (event->matches(QKeySequence::Copy))
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
-    else if (event->matches(QKeySequence::Cut))
+    } else if (event->matches(QKeySequence::Cut)) {
         cut();
-    else if (event->matches(QKeySequence::Paste))
+    } else if (event->matches(QKeySequence::Paste)) {
         paste();
-    else if (handleMovement(event))
-        ;
-    else if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
-        if (!hasSelection()) {
-            const Qt::KeyboardModifiers none;
-            caret_ = moved(event->key() == Qt::Key_Backspace ? Qt::Key_Left : Qt::Key_Right, none);
-        }
+    } else if (handleMovement(event)) {
+        // moved the caret
+    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        if (!hasSelection())
+            caret_ = moved(key == Qt::Key_Backspace ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
         deleteSelection();
-    } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         insert(QStringLiteral("\n"));
-    else if (const QString text = event->text();
-             !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }) &&
-             !(event->modifiers() & Qt::ControlModifier))
+    } else if (const QString text = typedText(*event); !text.isEmpty()) {
         insert(text);
-    else
+    } else {
         return QAbstractScrollArea::keyPressEvent(event);
+    }
     event->accept();
 }
 
@@ -154,6 +169,11 @@ void TextView::keyPressEvent(QKeyEvent* event)
 
 void TextView::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
+        caret_ = anchor_ = positionAtPoint(event->position().toPoint());
+        paste(QClipboard::Selection);
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return QAbstractScrollArea::mousePressEvent(event);
     preedit_.clear();
@@ -201,9 +221,10 @@ void TextView::dragTo(QPoint point)
 
 void TextView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && dragging_) {
         dragging_ = false;
         dragScroll_.stop();
+        offerSelection();
     }
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
@@ -243,7 +264,7 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(tr("Cu&t") + shortcut(QKeySequence::Cut), this, &TextView::cut)->setEnabled(hasSelection());
     menu.addAction(tr("&Copy") + shortcut(QKeySequence::Copy), this, &TextView::copy)->setEnabled(hasSelection());
     const QMimeData* data = QApplication::clipboard()->mimeData();
-    menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, &TextView::paste)
+    menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, [this] { paste(); })
         ->setEnabled(data && !data->formats().isEmpty() && data->hasText());
     menu.addAction(tr("&Delete"), this, &TextView::deleteSelection)->setEnabled(hasSelection());
     menu.addSeparator();

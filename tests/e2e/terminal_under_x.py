@@ -87,22 +87,37 @@ class Board:
         # A master reports its slave's settings.
         return termios.tcgetattr(self.master)
 
+    def drain(self):
+        """Drops what the terminal sent so far."""
+        while self.read(4096, timeout=0.1):
+            pass
+
+    @property
+    def plugged_in(self):
+        return self.master is not None
+
 
 class TerminalUnderX:
-    def __init__(self, program, extra_env=None, screen="1024x768x24", size=(763, 493)):
-        """extra_env: more environment for the terminal (QT_SCALE_FACTOR=2
-        with a larger screen and size, a session bus for a screen reader)."""
+    """With window_manager=True an openbox of the test's own frames the
+    window, with a scratch home so that no one's settings take part. screen
+    and size: the virtual screen, and the window's outer size to wait for
+    (twice the design's at QT_SCALE_FACTOR=2)."""
+
+    def __init__(self, program, window_manager=False, screen="1024x768x24", size=(763, 493)):
         self.program = program
-        self.extra_env = extra_env or {}
+        self.window_manager = window_manager
         self.screen = screen
-        self.size = size
+        self.size = tuple(size)
         self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
+        self.wm = None
         self.terminal = None
         self.window = None
 
-    def start(self):
+    def start(self, **terminal_env):
+        """Xvfb, then the terminal. terminal_env changes the terminal's
+        environment only; a value of None removes a variable."""
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp"],
@@ -115,25 +130,52 @@ class TerminalUnderX:
                 raise RuntimeError("Xvfb did not start")
             number += chunk
         os.close(read_end)
+        home = os.path.join(self.dir, "home")
+        os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                        TELMUR_COM2=self.board.link, **self.extra_env)
+                        TELMUR_COM2=self.board.link, HOME=home,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
-        self.terminal = subprocess.Popen([self.program], env=self.env,
+        if self.window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                   check=False),
+                     what="the window manager")
+        self.launch(**terminal_env)
+
+    def launch(self, **terminal_env):
+        """Starts the terminal (again) on the running display."""
+        program_env = dict(self.env)
+        for name, value in terminal_env.items():
+            if value is None:
+                program_env.pop(name, None)
+            else:
+                program_env[name] = value
+        if getattr(self, "log", None):
+            self.log.close()
+        self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
+        self.terminal = subprocess.Popen([self.program], env=program_env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
-        wait_for(lambda: self.geometry()[2:] == tuple(self.size), what="the window at its size")
+        wait_for(lambda: self.outer_size() == self.size, what="the window at its size")
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log.name, "rb") as log:
             text = log.read().decode(errors="replace")
         return f"exit code {self.terminal.poll()}; output:\n{text}"
 
+    def quit_terminal(self):
+        """Ends the terminal; the system closes its port."""
+        self.terminal.terminate()
+        self.terminal.wait(timeout=10)
+
     def stop(self):
-        for process in (self.terminal, self.xvfb):
+        for process in (self.terminal, self.wm, self.xvfb):
             if process and process.poll() is None:
                 process.terminate()
                 try:
@@ -158,6 +200,38 @@ class TerminalUnderX:
             key, _, value = line.partition("=")
             values[key] = int(value)
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def frame_extents(self):
+        """Left, right, top and bottom of the frame; 0 without a window manager."""
+        line = self.x("xprop", "-id", self.window, "_NET_FRAME_EXTENTS", check=False)
+        if "=" not in line:
+            return 0, 0, 0, 0
+        return tuple(int(v) for v in line.split("=")[1].split(","))
+
+    def outer_size(self):
+        left, right, top, bottom = self.frame_extents()
+        _, _, width, height = self.geometry()
+        return width + left + right, height + top + bottom
+
+    def keyboard_layout(self, layout):
+        self.x("setxkbmap", layout)
+
+    def click_entry(self, index, count):
+        """A click on entry index of the list a selector has opened."""
+        def popup():
+            for window in self.x("xdotool", "search", "--onlyvisible", "--class", "^telmur-terminal$",
+                                 check=False).split():
+                if window != self.window:
+                    return window
+            return None
+        window = wait_for(popup, what="the opened list")
+        values = {}
+        for line in self.x("xdotool", "getwindowgeometry", "--shell", window).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value)
+        x = values["WIDTH"] // 2
+        y = values["HEIGHT"] * (2 * index + 1) // (2 * count)
+        self.x("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
     def title(self):
         return self.x("xdotool", "getwindowname", self.window).rstrip("\n")
@@ -193,6 +267,12 @@ class TerminalUnderX:
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", "2",
                "--delay", "60", "1")
 
+    def middle_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "2")
+
+    def primary_selection(self):
+        return self.x("xclip", "-o", "-selection", "primary", check=False)
+
     def right_click(self, x, y):
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "3")
 
@@ -210,15 +290,12 @@ class TerminalUnderX:
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
                str(notches), "--delay", "30", "4" if up else "5")
 
-    def keyboard_layout(self, layout):
-        self.x("setxkbmap", layout)
-
-    def start_and_open(self, scale=1):
+    def start_and_open(self, scale=1, **terminal_env):
         """Starts the terminal and clicks Open, waiting for the status to
         change; stops everything again when either fails."""
         status = tuple(scale * v for v in (40, 256, 100, 14))
         try:
-            self.start()
+            self.start(**terminal_env)
             closed = self.picture(*status)
             self.click(scale * 60, scale * 228)
             wait_for(lambda: self.picture(*status) != closed, what="the status after Open")

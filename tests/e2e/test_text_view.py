@@ -192,6 +192,13 @@ class TextViewTest(unittest.TestCase):
         self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
         self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one" + CR + "\ntwo" + CR + "\n")
 
+    def test_a_middle_click_pastes_what_was_selected(self):
+        self.fill(b"alpha bravissimo gamma\r\n")
+        self.t.double_click(LEFT + 55, row_y(0))
+        wait_for(lambda: self.t.primary_selection() == "bravissimo", what="the word offered as the selection")
+        self.t.middle_click(LEFT, row_y(1))
+        self.assertEqual(self.lines(), ["alpha bravissimo gamma" + CR, "bravissimo"])
+
     def test_a_drag_resting_below_the_view_keeps_scrolling_and_selecting(self):
         self.fill(b"".join(b"line %03d\r\n" % i for i in range(100)))
         self.t.key("ctrl+Home")  # the view has the focus from reading it
@@ -292,9 +299,8 @@ class HiDpiTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.t = TerminalUnderX(PROGRAM, extra_env={"QT_SCALE_FACTOR": "2"}, screen="2048x1200x24",
-                               size=(2 * 763, 2 * 493))
-        cls.t.start_and_open(scale=2)
+        cls.t = TerminalUnderX(PROGRAM, screen="2048x1200x24", size=(2 * 763, 2 * 493))
+        cls.t.start_and_open(scale=2, QT_SCALE_FACTOR="2")
 
     @classmethod
     def tearDownClass(cls):
@@ -319,11 +325,10 @@ class ScreenReaderTest(unittest.TestCase):
         cls.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         address = cls.bus.stdout.readline().decode().strip()
-        cls.t = TerminalUnderX(PROGRAM, extra_env={"DBUS_SESSION_BUS_ADDRESS": address,
-                                                    "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        cls.t = TerminalUnderX(PROGRAM)
         cls.launcher = None
         try:
-            cls.t.start_and_open()
+            cls.t.start_and_open(DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             cls.reader_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=cls.t.env["DISPLAY"])
             cls.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                             env=cls.reader_env, stdout=subprocess.DEVNULL,
