@@ -110,5 +110,16 @@ std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device);
 // anything else; the program's command line comes here. A null or empty
 // device takes that back. Returns 1.
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device);
+// From now on appends every byte that READBYTE hands out, raw and unchanged,
+// to the file at path (a file name as the system's fopen takes it; created
+// when missing, never truncated). What was read is written through to the
+// disk at least each time INBUFFER finds nothing waiting, so a crash or a
+// power cut loses at most the bytes read since. A null or empty path stops
+// logging. Returns 1 when the file is open for appending, 0 when it cannot
+// be opened or no path was given. As long as a log was asked for, COMINFO's
+// text ends in a second line saying where the bytes go, or why they do not:
+// a file that could not be opened, or a write that failed later (logging
+// stops then; the port goes on either way).
+std::int32_t LOGFILE(const char* path);
 
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <csignal>
+#include <grp.h>
 #include <QTest>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -302,16 +303,15 @@ void PosixPortTest::honoursALiveUucpLockFile()
 
 void PosixPortTest::reportsPermissionDenied()
 {
-    if (geteuid() == 0)
-        QVERIFY(chown(board_->slavePath().toLocal8Bit().constData(), 0, 0) == 0);
-    // Root's child gives up root below; a normal user's device denies its owner too.
-    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), geteuid() == 0 ? 0600 : 0) == 0);
+    // No one may open the device, its owner included, as for a user not yet
+    // in dialout. Root passes any mode, so as root the attempt is made as
+    // nobody, who is neither owner nor in the group.
+    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0000) == 0);
     int pipeFds[2];
     QCOMPARE(pipe(pipeFds), 0);
     const pid_t child = fork();
     if (child == 0) {
-        // Someone outside the device's group, as a user not yet in dialout.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
             _exit(2);
         char text[1024];
         const int opened = OPENCOM("COM2:1200,N,8,1");

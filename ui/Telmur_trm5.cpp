@@ -1,8 +1,10 @@
 #include "Telmur_trm5.h"
 
 #include "compact_view.h"
+#include "compact_view_accessible.h"
 #include "memo.h"
 #include "selector_box.h"
+#include "selector_box_accessible.h"
 #include "text_view.h"
 
 #include <QCheckBox>
@@ -92,6 +94,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
+    // Before any control exists: Qt keeps the first interface it makes for one.
+    installCompactViewAccessibility();
+    installSelectorBoxAccessibility();
     setWindowTitle(QStringLiteral("TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits "));
     setFont(fontFor(Face::R8));
     resize(763, 493);
@@ -150,6 +155,25 @@ void TForm1::createControls()
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ComSel->setFocus();
+
+    nameForScreenReaders();
+}
+
+// Each selector by its label, each memo by what it holds; the window looks
+// and tabs as before.
+void TForm1::nameForScreenReaders()
+{
+    const std::pair<SelectorBox*, QLabel*> labelled[] = {{ComSel, Label1}, {BaudSel, Label2},
+                                                         {ParitySel, Label3}, {BitsSel, Label4},
+                                                         {StopSel, Label5}, {PufferSel, Label6}};
+    for (const auto& [box, label] : labelled) {
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
+    }
+    MemoBinIn->setAccessibleName(QStringLiteral("Empfangene Bytes dezimal"));
+    MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
+    MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
+    MemoTextOut->setAccessibleName(QStringLiteral("Text senden"));
 }
 
 void TForm1::connectHandlers()
@@ -199,6 +223,8 @@ void TForm1::ClearClick()
     received_.clear();
     BinLine = 0;
     TextLine = 0;
+    // A screen reader hears that the numbers are gone before new ones come.
+    announceNewText(*MemoBinIn);
 }
 
 void TForm1::setStatus(const QString& text)
