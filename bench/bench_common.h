@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QRandomGenerator>
+#include <cstdio>
 #include <fstream>
+#include <string>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -73,5 +75,12 @@ inline qsizetype decimalCharacters(const QByteArray& data)
 }
 
 constexpr double MiB = 1024.0 * 1024.0;
+
+// One measured figure, as scripts/bench.sh gathers them into its table.
+inline void figure(const std::string& name, double value)
+{
+    std::printf("figure %s %.6g\n", name.c_str(), value);
+    std::fflush(stdout);
+}
 
 }  // namespace bench

@@ -1,13 +1,13 @@
 // From a key press in MemoTextOut to the byte readable at the far end of a
 // pseudo-terminal, through the real library.
 #include "Telmur_trm5.h"
+#include "bench_common.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <algorithm>
-#include <cstdio>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
@@ -40,8 +40,8 @@ int main(int argc, char* argv[])
             form.MemoTextOut->clear();
     }
     std::sort(micros.begin(), micros.end());
-    std::printf("key press to byte at the far end: median %.0f us, 99th percentile %.0f us, longest %.0f us (%zu presses)\n",
-                micros[micros.size() / 2], micros[micros.size() * 99 / 100], micros.back(), micros.size());
+    bench::figure("key.median", micros[micros.size() / 2]);
+    bench::figure("key.p99", micros[micros.size() * 99 / 100]);
     form.CloseClick();
     ::close(master);
     return 0;

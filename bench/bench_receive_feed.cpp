@@ -1,16 +1,20 @@
-// The window's receive path fed from memory: throughput through both views,
+// The window's receive path fed from memory, both views shown: throughput,
 // the cost per byte as the views fill, and memory per received byte.
+//
+//   bench_receive_feed KIND MIB   (KIND text or random; under callgrind a
+//                                 small MIB gives instruction counts that do
+//                                 not depend on the machine's load)
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace feed {
 extern QByteArray pending;
@@ -31,12 +35,12 @@ double tick(QApplication& app, TForm1& form, const QByteArray& chunk)
     return static_cast<double>(clock.nsecsElapsed()) / 1e9;
 }
 
-void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
+void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
 {
     const qsizetype chunkSize = 256 * 1024;
     const qsizetype chunksPerPoint = 4;  // the cost at a point is the least of these, the others met other load
     const qsizetype total = mebibytes * 1024 * 1024 + chunksPerPoint * chunkSize;
-    const QByteArray data = bench::testData(kind, total);
+    const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
     TForm1 form;
     form.show();
     app.processEvents();
@@ -51,36 +55,39 @@ void run(QApplication& app, const QByteArray& kind, qsizetype mebibytes)
         seconds += taken;
         perByte.push_back(taken / static_cast<double>(chunkSize) * 1e9);
     }
-    auto costAt = [&](qsizetype mebibyte) {
-        const auto first = perByte.begin() + mebibyte * 1024 * 1024 / chunkSize;
-        return *std::min_element(first, first + chunksPerPoint);
-    };
-    const double costAt0 = costAt(0), costAt1 = costAt(1), costAt10 = costAt(mebibytes);
     const double cpu = bench::threadCpuSeconds() - cpuBefore;
     feed::pending.clear();
     const double memory = bench::residentBytes() - memoryBefore;
 
-    std::printf("feed, %-6s: %.2f MiB through both views in %.2f s: %.1f MiB/s, %.3f CPU-s/MiB\n",
-                kind.constData(), total / bench::MiB, seconds, total / bench::MiB / seconds,
-                cpu / (total / bench::MiB));
-    std::printf("feed, %-6s: cost per byte with 0 / 1 / %lld MiB shown: %.0f / %.0f / %.0f ns (%lld MiB vs 0: %+.0f %%)\n",
-                kind.constData(), static_cast<long long>(mebibytes), costAt0, costAt1, costAt10,
-                static_cast<long long>(mebibytes), (costAt10 / costAt0 - 1) * 100);
-    std::printf("feed, %-6s: resident memory %.2f bytes per received byte (decimal view %lld chars, text view %d lines)\n",
-                kind.constData(), memory / static_cast<double>(total),
-                static_cast<long long>(form.MemoBinIn->characterCount()),
-                form.MemoTextIn->document()->blockCount());
+    // The cost with 0, 10, 20, ... MiB already shown, and how far the
+    // farthest of them lies from the cost at 0.
+    auto costAt = [&](qsizetype mebibyte) {
+        const auto first = perByte.begin() + mebibyte * 1024 * 1024 / chunkSize;
+        return *std::min_element(first, first + chunksPerPoint);
+    };
+    const double atEmpty = costAt(0);
+    double farthest = 0;
+    for (qsizetype m = 10; m <= mebibytes; m += 10)
+        if (std::abs(costAt(m) / atEmpty - 1) > std::abs(farthest))
+            farthest = costAt(m) / atEmpty - 1;
+
+    const std::string at = "feed." + kind + ".";
+    bench::figure(at + "rate", static_cast<double>(total) / bench::MiB / seconds);
+    bench::figure(at + "cpu", cpu / (static_cast<double>(total) / bench::MiB));
+    bench::figure(at + "memory", memory / static_cast<double>(total));
+    bench::figure(at + "cost0", atEmpty);
+    bench::figure(at + "costEnd", costAt(mebibytes));
+    bench::figure(at + "flat", farthest * 100);
+    bench::figure(at + "complete", form.MemoBinIn->characterCount() == bench::decimalCharacters(data) ? 1 : 0);
 }
 
 }  // namespace
 
-// bench_receive_feed [MiB]: 10 by default; under callgrind a smaller feed
-// gives instruction counts that do not depend on the machine's load.
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    const qsizetype mebibytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    run(app, "text", mebibytes);
-    run(app, "random", mebibytes);
+    const std::string kind = argc > 1 ? argv[1] : "text";
+    const qsizetype mebibytes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+    run(app, kind, mebibytes);
     return 0;
 }

@@ -1,29 +1,37 @@
-// A 10 MiB flood through a pseudo-terminal into the real program's window
-// with the real library: rate, CPU of the window's thread, memory, and the
-// longest time the window could not react.
+// Bytes through a pseudo-terminal into the real program's window with the
+// real library, both receive views shown.
+//
+//   bench_receive_pty flood KIND MIB   as fast as the window takes them: rate
+//                                      until shown and while the poll reads, CPU
+//                                      of the window's thread, memory, the
+//                                      longest time it could not react
+//   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window's
+//                                      thread and memory
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPushButton>
-#include <QTemporaryDir>
+#include <QEventLoop>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <pty.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
 namespace {
 
-void writeAll(int fd, const QByteArray& data)
+void writeAll(int fd, const char* data, qsizetype size)
 {
     qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(size - done));
         if (n > 0) {
             done += n;
         } else {
@@ -33,59 +41,149 @@ void writeAll(int fd, const QByteArray& data)
     }
 }
 
-void run(QApplication& app, const QByteArray& kind)
-{
-    const qsizetype total = 10 * 1024 * 1024;
-    const QByteArray data = bench::testData(kind, total);
-    const qsizetype expected = bench::decimalCharacters(data);
+// A pseudo-terminal whose far end the window opens as COM2.
+struct Line {
+    int master = -1;
+    Line()
+    {
+        int slave = -1;
+        openpty(&master, &slave, nullptr, nullptr, nullptr);
+        qputenv("TELMUR_COM2", ttyname(slave));
+        ::close(slave);
+    }
+    ~Line() { ::close(master); }
+};
 
-    int master = -1, slave = -1;
-    openpty(&master, &slave, nullptr, nullptr, nullptr);
-    qputenv("TELMUR_COM2", ttyname(slave));
-    ::close(slave);
-
-    BinLine = TextLine = 0;
+// The window shown, with the pseudo-terminal open as COM2.
+struct OpenWindow {
+    Line line;
     TForm1 form;
-    form.show();
-    app.processEvents();
-    form.OpenClick();
+    explicit OpenWindow(QApplication& app)
+    {
+        BinLine = TextLine = 0;
+        form.show();
+        app.processEvents();
+        form.OpenClick();
+    }
+    ~OpenWindow() { form.CloseClick(); }
+};
+
+// A timer that would fire every 5 ms if the event loop were free.
+struct Heartbeat {
+    QElapsedTimer clock;
+    qint64 lastBeat = 0, longestGap = 0;
+    QTimer timer;
+    Heartbeat()
+    {
+        clock.start();
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            const qint64 now = clock.elapsed();
+            longestGap = std::max(longestGap, now - lastBeat);
+            lastBeat = now;
+        });
+        timer.start(5);
+    }
+};
+
+// The time Timer1's ticks take, the receive poll alone, without what the
+// window then paints: bytes over this time are the poll's own rate, the
+// pause between ticks left out.
+struct TickTime : QObject {
+    qint64 nanoseconds = 0;
+    int ticks = 0;
+    bool eventFilter(QObject* timer, QEvent* event) override
+    {
+        if (event->type() != QEvent::Timer)
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        timer->removeEventFilter(this);
+        QCoreApplication::sendEvent(timer, event);
+        timer->installEventFilter(this);
+        nanoseconds += clock.nsecsElapsed();
+        ++ticks;
+        return true;
+    }
+};
+
+void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
+{
+    const qsizetype total = mebibytes * 1024 * 1024;
+    const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
+    const qsizetype expected = bench::decimalCharacters(data);
+    OpenWindow window(app);
+    TForm1& form = window.form;
+    TickTime ticks;
+    form.Timer1->installEventFilter(&ticks);
 
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();
-    QElapsedTimer clock;
-    clock.start();
-    std::thread writer([master, &data] { writeAll(master, data); });
-
-    // A heartbeat that would fire every 5 ms if the loop were free.
-    qint64 lastBeat = 0, longestGap = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestGap = std::max(longestGap, now - lastBeat);
-        lastBeat = now;
-    });
-    heartbeat.start(5);
+    Heartbeat heartbeat;
+    std::thread writer([&] { writeAll(window.line.master, data.constData(), data.size()); });
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if (form.MemoBinIn->characterCount() >= expected || clock.elapsed() > 120000)
+        if (form.MemoBinIn->characterCount() >= expected || heartbeat.clock.elapsed() > 300000)
             app.quit();
     });
     done.start(20);
     app.exec();
-    const double seconds = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double seconds = static_cast<double>(heartbeat.clock.elapsed()) / 1000.0;
     const double cpu = bench::threadCpuSeconds() - cpuBefore;
     writer.join();
     const double memory = bench::residentBytes() - memoryBefore;
-    form.CloseClick();
-    ::close(master);
 
-    const bool complete = form.MemoBinIn->characterCount() == expected;
-    std::printf("pty,  %-6s: %.0f MiB %s in %.2f s: %.1f MiB/s, window thread %.3f CPU-s/MiB\n",
-                kind.constData(), total / bench::MiB, complete ? "shown completely" : "NOT all shown",
-                seconds, total / bench::MiB / seconds, cpu / (total / bench::MiB));
-    std::printf("pty,  %-6s: longest time the window could not react: %lld ms; memory %.2f bytes per received byte\n",
-                kind.constData(), static_cast<long long>(longestGap), memory / static_cast<double>(total));
+    const std::string at = "pty." + kind + "." + std::to_string(mebibytes) + ".";
+    bench::figure(at + "complete", form.MemoBinIn->characterCount() == expected ? 1 : 0);
+    bench::figure(at + "rate", static_cast<double>(total) / bench::MiB / seconds);
+    bench::figure(at + "cpu", cpu / (static_cast<double>(total) / bench::MiB));
+    bench::figure(at + "pollRate", static_cast<double>(total) / bench::MiB / (static_cast<double>(ticks.nanoseconds) / 1e9));
+    bench::figure(at + "ticks", ticks.ticks);
+    bench::figure(at + "memory", memory / static_cast<double>(total));
+    bench::figure(at + "unresponsive", static_cast<double>(heartbeat.longestGap));
+}
+
+// A board printing text at 115200 baud: 11520 bytes a second, written a
+// few at a time as a UART would hand them on.
+void steady(QApplication& app, int seconds)
+{
+    const double bytesPerSecond = 11520;
+    const QByteArray data = bench::testData("text", static_cast<qsizetype>(bytesPerSecond * (seconds + 1)));
+    OpenWindow window(app);
+    // A second to settle before measuring, as a terminal left running has.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const double memoryBefore = bench::residentBytes();
+    const double cpuBefore = bench::threadCpuSeconds();
+    std::atomic<qsizetype> written = 0;
+    std::atomic<bool> stop = false;
+    QElapsedTimer clock;  // no heartbeat here: its own wake-ups would count as the window's CPU
+    clock.start();
+    std::thread writer([&] {
+        QElapsedTimer clock;
+        clock.start();
+        while (!stop) {
+            const auto due = std::min<qsizetype>(data.size(),
+                                                 static_cast<qsizetype>(clock.nsecsElapsed() / 1e9 * bytesPerSecond));
+            writeAll(window.line.master, data.constData() + written, due - written);
+            written = due;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    app.exec();
+    const double cpu = bench::threadCpuSeconds() - cpuBefore;
+    const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
+    stop = true;
+    writer.join();
+    app.processEvents();
+    const double memory = bench::residentBytes() - memoryBefore;
+
+    bench::figure("steady.seconds", wall);
+    bench::figure("steady.cpu", cpu / wall * 100);
+    bench::figure("steady.memory", memory / static_cast<double>(written));
 }
 
 }  // namespace
@@ -93,7 +191,13 @@ void run(QApplication& app, const QByteArray& kind)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    run(app, "text");
-    run(app, "random");
+    if (argc == 4 && std::strcmp(argv[1], "flood") == 0) {
+        flood(app, argv[2], std::max(1, std::atoi(argv[3])));
+    } else if (argc == 3 && std::strcmp(argv[1], "steady") == 0) {
+        steady(app, std::max(1, std::atoi(argv[2])));
+    } else {
+        std::fprintf(stderr, "usage: %s flood text|random MIB | steady SECONDS\n", argv[0]);
+        return 2;
+    }
     return 0;
 }

@@ -1,13 +1,143 @@
 #!/usr/bin/env bash
-# Builds (optimised) and runs the benchmarks; each prints its figures.
+# Builds this tree and a baseline (by default main before the compact receive
+# store, 80782da) optimised, runs the same benchmarks on both in turn, in a
+# virtual X display, and prints one table of the figures side by side.
+#
+#   scripts/bench.sh                          the whole run, about ten minutes
+#   TELMUR_BENCH_BASELINE=<commit> scripts/bench.sh
+#   TELMUR_BENCH_STEADY=<seconds> scripts/bench.sh   (the 115200-baud run; 60 by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+baseline=${TELMUR_BENCH_BASELINE:-80782da}
+steady=${TELMUR_BENCH_STEADY:-60}
 "$here/scripts/setup.sh"
-"$here/scripts/build.sh" build-release -DCMAKE_BUILD_TYPE=Release
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$here/build-release/bench_receive_feed"
-"$here/build-release/bench_receive_pty"
-"$here/build-release/bench_key_latency"
-umockdev-wrapper /usr/bin/python3 "$here/bench/bench_port_watch.py" "$here/build-release/telmur-terminal" \
-  "$here/build-release/libtrmcom.so"
-"$here/build-release/bench_remote_flood"
+
+echo "building this tree in build-release/ ..." >&2
+"$here/scripts/build.sh" build-release -DCMAKE_BUILD_TYPE=Release >&2
+
+# The baseline's own sources from a git worktree, with this tree's
+# benchmarks, so that both run the same measurements.
+base="$here/build-baseline"
+echo "building $baseline in build-baseline/ ..." >&2
+if [ ! -e "$base/src/.git" ]; then
+  mkdir -p "$base"
+  git -C "$here" worktree add --detach "$base/src" "$baseline" >&2
+fi
+git -C "$base/src" checkout --detach --force -q "$baseline"
+rm -rf "$base/src/bench"
+cp -r "$here/bench" "$base/src/bench"
+cmake -S "$base/src" -B "$base/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$base/build" -j"$(nproc)" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
+
+tmp=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+# Both views in a real window: an X server of its own, on a free display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/display")" QT_QPA_PLATFORM=xcb
+export HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp"
+
+ours="$here/build-release"
+theirs="$base/build"
+run() {  # run <ours|main> <program> <arguments...>
+  local who=$1 dir
+  shift
+  if [ "$who" = ours ]; then dir=$ours; else dir=$theirs; fi
+  "$dir/$1" "${@:2}" 2>/dev/null | grep '^figure ' >>"$tmp/$who" || echo "  $who: $* failed" >&2
+}
+
+echo "running (this tree and $baseline in turn) ..." >&2
+for round in 1 2 3; do
+  for kind in text random; do
+    for who in ours main; do run "$who" bench_receive_pty flood "$kind" 10; done
+  done
+done
+for kind in text random; do
+  for who in ours main; do run "$who" bench_receive_pty flood "$kind" 50; done
+  for who in ours main; do run "$who" bench_receive_feed "$kind" 50; done
+done
+for who in ours main; do run "$who" bench_key_latency; done
+echo "a steady 115200 baud for $steady s, both at once ..." >&2
+run ours bench_receive_pty steady "$steady" &
+steadyOurs=$!
+run main bench_receive_pty steady "$steady" &
+wait "$steadyOurs" $!
+
+python3 - "$tmp/ours" "$tmp/main" "$baseline" <<'EOF'
+import statistics, sys
+
+def figures(path):
+    got = {}
+    for line in open(path):
+        _, key, value = line.split()
+        got.setdefault(key, []).append(float(value))
+    return {key: statistics.median(values) for key, values in got.items()}
+
+ours, main, baseline = figures(sys.argv[1]), figures(sys.argv[2]), sys.argv[3]
+rows = [
+    ("10 MiB through the pty (median of 3)", None, None, None),
+    ("  MiB/s until shown, text", "pty.text.10.rate", "%.1f", ">= 20"),
+    ("  MiB/s until shown, random", "pty.random.10.rate", "%.1f", ">= 18"),
+    ("  MiB/s while the poll reads (pauses between ticks left out), text", "pty.text.10.pollRate", "%.1f", ""),
+    ("  MiB/s while the poll reads (pauses between ticks left out), random", "pty.random.10.pollRate", "%.1f", ""),
+    ("  ticks until shown, text / random", ("pty.text.10.ticks", "pty.random.10.ticks"), "%.0f", ""),
+    ("  CPU-s per MiB, text", "pty.text.10.cpu", "%.3f", "<= 0.05"),
+    ("  CPU-s per MiB, random", "pty.random.10.cpu", "%.3f", "<= 0.05"),
+    ("  resident bytes per received byte, text", "pty.text.10.memory", "%.2f", "<= 3"),
+    ("  resident bytes per received byte, random", "pty.random.10.memory", "%.2f", "<= 3"),
+    ("  longest unresponsive, ms, text", "pty.text.10.unresponsive", "%.0f", ""),
+    ("  longest unresponsive, ms, random", "pty.random.10.unresponsive", "%.0f", ""),
+    ("  every byte shown (1 = yes), text / random", ("pty.text.10.complete", "pty.random.10.complete"), "%.0f", "1"),
+    ("50 MiB through the pty", None, None, None),
+    ("  MiB/s until shown, text", "pty.text.50.rate", "%.1f", ""),
+    ("  MiB/s until shown, random", "pty.random.50.rate", "%.1f", ""),
+    ("  longest unresponsive, ms, text", "pty.text.50.unresponsive", "%.0f", ""),
+    ("  longest unresponsive, ms, random", "pty.random.50.unresponsive", "%.0f", ""),
+    ("  resident bytes per received byte, text", "pty.text.50.memory", "%.2f", "<= 3"),
+    ("  resident bytes per received byte, random", "pty.random.50.memory", "%.2f", "<= 3"),
+    ("50 MiB fed in-process", None, None, None),
+    ("  MiB/s, text", "feed.text.rate", "%.1f", ""),
+    ("  MiB/s, random", "feed.random.rate", "%.1f", ""),
+    ("  CPU-s per MiB, text", "feed.text.cpu", "%.3f", "<= 0.05"),
+    ("  CPU-s per MiB, random", "feed.random.cpu", "%.3f", "<= 0.05"),
+    ("  ns per byte with 0 MiB shown, text", "feed.text.cost0", "%.0f", ""),
+    ("  ns per byte with 50 MiB shown, text", "feed.text.costEnd", "%.0f", ""),
+    ("  cost per byte, farthest from 0 MiB (10..50 MiB), %, text", "feed.text.flat", "%+.0f", "within 15"),
+    ("  ns per byte with 0 MiB shown, random", "feed.random.cost0", "%.0f", ""),
+    ("  ns per byte with 50 MiB shown, random", "feed.random.costEnd", "%.0f", ""),
+    ("  cost per byte, farthest from 0 MiB (10..50 MiB), %, random", "feed.random.flat", "%+.0f", "within 15"),
+    ("Text at a steady 115200 baud", None, None, None),
+    ("  seconds measured", "steady.seconds", "%.0f", ">= 60"),
+    ("  CPU %", "steady.cpu", "%.2f", "< 2"),
+    ("  resident bytes per received byte", "steady.memory", "%.2f", "<= 3"),
+    ("Key press to byte at the far end", None, None, None),
+    ("  median, us", "key.median", "%.0f", ""),
+    ("  99th percentile, us", "key.p99", "%.0f", ""),
+]
+
+def shown(got, key, form):
+    keys = key if isinstance(key, tuple) else (key,)
+    return " / ".join(form % got[k] if k in got else "-" for k in keys)
+
+width = max(len(label) for label, *_ in rows)
+print("%-*s %14s %14s %12s" % (width, "", "this tree", baseline, "target"))
+for label, key, form, target in rows:
+    if key is None:
+        print(label)
+    else:
+        print("%-*s %14s %14s %12s" % (width, label, shown(ours, key, form), shown(main, key, form), target))
+EOF
+
+echo
+echo "Watching for adapters (this tree):"
+umockdev-wrapper /usr/bin/python3 "$here/bench/bench_port_watch.py" "$ours/telmur-terminal" "$ours/libtrmcom.so"
+
+echo
+echo "Remote ports through ser2net over loopback (this tree):"
+"$ours/bench_remote_flood"

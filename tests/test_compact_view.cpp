@@ -1,10 +1,17 @@
 #include "compact_view.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QScrollBar>
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QTest>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+using Bytes = QList<int>;
 
 class CompactViewTest : public QObject {
     Q_OBJECT
@@ -14,6 +21,12 @@ private slots:
     void aClickOrDoubleClickEndsTheSelection();
     void draggingSelectsWholeLines();
     void wideLineScrollsSidewaysToItsEnd();
+    void aLargerFontWidensTheLines();
+    void receivedBytesEndTheSelection_data();
+    void receivedBytesEndTheSelection();
+    void keepsEntriesOfTheLastLineAsBytes_data();
+    void keepsEntriesOfTheLastLineAsBytes();
+    void holdsLittleMoreThanAByteAReceivedByte();
 };
 
 static void fill(CompactView& view, const QStringList& lines)
@@ -106,6 +119,138 @@ void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
     view.lines().lineCount();
     view.lines().flush();
     QCOMPARE(columns->value(), columns->maximum());
+}
+
+// The widths come from the font's advances, so they change with it: for
+// received lines, the line being written and one written as text alike.
+void CompactViewTest::aLargerFontWidensTheLines()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    QScrollBar* columns = view.horizontalScrollBar();
+    CompactLines& lines = view.lines();
+    for (const char* last : {"", "222 "}) {
+        lines.writeLine(0, "9");
+        lines.addEmptyLine();
+        for (int i = 0; i < 21; ++i)
+            lines.appendToLine(1, u"200 ");
+        lines.addEmptyLine();
+        lines.appendToLine(2, QString(last));
+        lines.flush();
+        const int before = columns->maximum();
+        QVERIFY(before > 0);
+        QFont larger = view.font();
+        larger.setPixelSize(2 * QFontInfo(larger).pixelSize());
+        view.setFont(larger);
+        QVERIFY2(columns->maximum() > 2 * before, qPrintable(QString::number(columns->maximum())));
+        view.clear();
+        view.setFont(QFont());
+    }
+}
+
+void CompactViewTest::receivedBytesEndTheSelection_data()
+{
+    QTest::addColumn<bool>("selectAll");
+    QTest::newRow("Select All") << true;
+    QTest::newRow("lines dragged over") << false;
+}
+
+// As in every memo the terminal writes to: what the user selected is gone
+// once a byte arrives, and Copy then copies nothing, not the new bytes.
+void CompactViewTest::receivedBytesEndTheSelection()
+{
+    QFETCH(bool, selectAll);
+    auto form = freshWindow();
+    form->show();
+    CompactView& view = *form->MemoBinIn;
+    fake::library().received = {65, 66};
+    form->Timer1Timer();
+    const QImage unselected = view.viewport()->grab().toImage();
+    if (selectAll)
+        QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    else
+        drag(view.viewport(), 2, view.fontMetrics().lineSpacing() / 2);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("65 66 "));
+    QVERIFY(view.viewport()->grab().toImage() != unselected);
+
+    form->Timer1Timer();  // a tick with nothing received changes nothing
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("65 66 "));
+
+    fake::library().received = {67};
+    form->Timer1Timer();
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    QCOMPARE(view.toPlainText(), QString("65 66 67 "));
+}
+
+void CompactViewTest::keepsEntriesOfTheLastLineAsBytes_data()
+{
+    QTest::addColumn<QString>("written");  // line 0 of two lines
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<Bytes>("kept");
+    QTest::newRow("entries to the last line") << QString() << 1 << QStringList{"0 ", "9 ", "10 ", "255 "}
+                                              << Bytes{0, 9, 10, 255};
+    QTest::newRow("no entries") << QString() << 1 << QStringList{"256 ", "007 ", "00 ", "7", "a ", "12 3 "}
+                                << Bytes{};
+    QTest::newRow("an earlier line") << QString("1 ") << 0 << QStringList{"2 "} << Bytes{};
+    QTest::newRow("after other text on the last line")
+        << QString() << 1 << QStringList{"x", "1 ", "y", "2 "} << Bytes{1, 2};
+}
+
+// What the text view draws from: the bytes of the entries the poll appends.
+void CompactViewTest::keepsEntriesOfTheLastLineAsBytes()
+{
+    QFETCH(QString, written);
+    QFETCH(int, line);
+    QFETCH(QStringList, appended);
+    QFETCH(Bytes, kept);
+    ReceivedBytes bytes;
+    CompactView view(bytes, nullptr);
+    fill(view, {written, ""});
+    for (const QString& more : appended)
+        view.lines().appendToLine(line, more);
+    Bytes held;
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        held << bytes.at(i);
+    QCOMPARE(held, kept);
+    QCOMPARE(view.lines().readLine(line), (line == 0 ? written : QString()) + appended.join(QString()));
+}
+
+// The bytes once, and a byte for each line of about 23 of them: with the
+// room a growing list keeps spare, well under 1.25 bytes a byte.
+void CompactViewTest::holdsLittleMoreThanAByteAReceivedByte()
+{
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    QSKIP("needs glibc's own allocator to count the heap");
+#else
+    const auto heapInUse = [] {
+        const struct mallinfo2 heap = mallinfo2();
+        return static_cast<double>(heap.uordblks + heap.hblkhd);
+    };
+    const qsizetype total = 4 * 1024 * 1024;
+    QList<QString> entries;
+    for (int b = 0; b < 256; ++b)
+        entries << QString::number(b) + ' ';
+    ReceivedBytes bytes;
+    CompactView view(bytes, nullptr);
+    CompactLines& lines = view.lines();
+    QRandomGenerator random(13);
+    int line = 0;
+    const double before = heapInUse();
+    for (qsizetype i = 0; i < total; ++i)
+        if (lines.appendToLine(line, entries[random.bounded(256)]) > 80) {
+            lines.addEmptyLine();
+            line = lines.lineCount();
+        }
+    const double perByte = (heapInUse() - before) / static_cast<double>(total);
+    QCOMPARE(bytes.size(), total);
+    QVERIFY2(perByte < 1.25, qPrintable(QString::number(perByte)));
+#endif
 }
 
 QTEST_MAIN(CompactViewTest)

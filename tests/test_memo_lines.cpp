@@ -1,39 +1,105 @@
+#include "code_page.h"
 #include "compact_view.h"
-#include "editor_lines.h"
+#include "text_lines.h"
 
 #include <QApplication>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
-// The same meanings must hold for both stores the receive views use: the
-// editable memo and the compact read-only view.
-struct Memo {
-    std::unique_ptr<QPlainTextEdit> editor;
-    std::unique_ptr<EditorLines> editorLines;
-    std::unique_ptr<CompactView> compact;
+namespace {
 
-    explicit Memo(bool useEditor)
-    {
-        if (useEditor) {
-            editor = std::make_unique<QPlainTextEdit>();
-            editorLines = std::make_unique<EditorLines>(editor.get());
-        } else {
-            compact = std::make_unique<CompactView>(nullptr);
-        }
-    }
-    MemoLines& lines() { return editorLines ? static_cast<MemoLines&>(*editorLines) : compact->lines(); }
-    // Builds the text line by line, as a tick would.
+// A store of lines and the widget that shows them, made fresh for a case.
+struct Store {
+    virtual ~Store() = default;
+    virtual MemoLines& lines() = 0;
+    virtual QString shown() const = 0;
+    // Takes the bytes a line will show, for a store that draws from them.
+    virtual void receive(const QString&) {}
+
+    // Builds the text line by line, as a tick would; an empty line is left
+    // as the break made it.
     void holds(const QStringList& text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
+            receive(text[i]);
             if (i > 0)
                 lines().addEmptyLine();
-            lines().writeLine(static_cast<int>(i), text[i]);
+            if (!text[i].isEmpty())
+                lines().writeLine(static_cast<int>(i), text[i]);
         }
         lines().flush();
     }
-    QString shown() const { return editor ? editor->toPlainText() : compact->toPlainText(); }
 };
+
+// The text view's lines, alone.
+struct TextStore : Store {
+    ReceivedBytes received;
+    TextLines text{received};
+    MemoLines& lines() override { return text; }
+    QString shown() const override { return text.text(); }
+};
+
+// The text view's lines over the bytes they show, stored first as the
+// decimal view stores them.
+struct TextOverItsBytesStore : TextStore {
+    void receive(const QString& line) override
+    {
+        for (QChar c : line)
+            received.append(codeShowing(c));
+    }
+    static std::uint8_t codeShowing(QChar c)
+    {
+        for (int code = 1; code < 256; ++code)
+            if (codepage::shownCharacter(static_cast<unsigned char>(code)) == c)
+                return static_cast<std::uint8_t>(code);
+        return '?';
+    }
+};
+
+// The decimal view's lines.
+struct DecimalStore : Store {
+    ReceivedBytes bytes;
+    CompactView view{bytes, nullptr};
+    MemoLines& lines() override { return view.lines(); }
+    QString shown() const override { return view.toPlainText(); }
+};
+
+// Every store a receive view uses; each case of the line operations runs
+// on each of them.
+struct StoreKind {
+    const char* name;
+    std::function<std::unique_ptr<Store>()> make;
+};
+
+const std::vector<StoreKind>& stores()
+{
+    static const std::vector<StoreKind> kinds = {
+        {"text", [] { return std::make_unique<TextStore>(); }},
+        {"text over its bytes", [] { return std::make_unique<TextOverItsBytesStore>(); }},
+        {"decimal", [] { return std::make_unique<DecimalStore>(); }},
+    };
+    return kinds;
+}
+
+// The case's store, by the row's "store" column.
+std::unique_ptr<Store> storeOfRow()
+{
+    QFETCH(int, store);
+    return stores()[static_cast<std::size_t>(store)].make();
+}
+
+// Adds a row for every store: addForEachStore("empty memo", [](auto& row) { row << ...; }).
+void addForEachStore(const char* what, const std::function<void(QTestData&)>& columns)
+{
+    for (std::size_t k = 0; k < stores().size(); ++k) {
+        QTestData& row = QTest::addRow("%s: %s", stores()[k].name, what) << static_cast<int>(k);
+        columns(row);
+    }
+}
+
+}  // namespace
 
 class MemoLinesTest : public QObject {
     Q_OBJECT
@@ -42,144 +108,175 @@ private slots:
     void countsAndReadsLines();
     void writesOnlyLinesThatExist_data();
     void writesOnlyLinesThatExist();
+    void appendsAsWriteAfterReadWould_data();
+    void appendsAsWriteAfterReadWould();
     void addsBreaksOnlyAtTheEnd_data();
     void addsBreaksOnlyAtTheEnd();
     void readingGivesAtMost4096Characters_data();
     void readingGivesAtMost4096Characters();
-    void editorStartsEachTickFromWhatTheUserLeft();
-    void editorShowsTheNewestWrittenPlace();
+    void textStoreWorksOnWhatThePersonLeft();
 };
-
-static void bothStores()
-{
-    QTest::addColumn<bool>("editor");
-}
 
 void MemoLinesTest::countsAndReadsLines_data()
 {
-    bothStores();
+    QTest::addColumn<int>("store");
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("count");
+    // A 13 that arrives alone is a character of its line, as the poll writes it.
     const QString lone13 = QString("a") + QChar(13) + "b";
-    for (bool editor : {true, false}) {
-        const char* store = editor ? "editor" : "compact";
-        QTest::addRow("%s: empty memo", store) << editor << QStringList{""} << 0;
-        QTest::addRow("%s: one line", store) << editor << QStringList{"abc"} << 1;
-        QTest::addRow("%s: empty last line not counted", store) << editor << QStringList{"a", "b", ""} << 2;
-        QTest::addRow("%s: empty middle line counted", store) << editor << QStringList{"a", "", "b"} << 3;
-        QTest::addRow("%s: lone 13 stays inside its line", store) << editor << QStringList{lone13} << 1;
-    }
+    const auto rows = [](QStringList text, int count) { return [=](QTestData& row) { row << text << count; }; };
+    addForEachStore("empty memo", rows({""}, 0));
+    addForEachStore("one line", rows({"abc"}, 1));
+    addForEachStore("empty last line not counted", rows({"a", "b", ""}, 2));
+    addForEachStore("empty middle line counted", rows({"a", "", "b"}, 3));
+    addForEachStore("lone 13 stays inside its line", rows({lone13}, 1));
+    addForEachStore("entries and other text", rows({"65 66 ", "x", "007 1 "}, 3));
 }
 
 void MemoLinesTest::countsAndReadsLines()
 {
-    QFETCH(bool, editor);
     QFETCH(QStringList, text);
     QFETCH(int, count);
-    Memo memo(editor);
-    memo.holds(text);
-    if (editor && text.first().contains(QChar(13)))
-        QEXPECT_FAIL("", "the editor's document makes a paragraph of a lone 13", Abort);
-    QCOMPARE(memo.lines().lineCount(), count);
+    const auto memo = storeOfRow();
+    memo->holds(text);
+    QCOMPARE(memo->lines().lineCount(), count);
     for (qsizetype i = 0; i < text.size(); ++i)
-        QCOMPARE(memo.lines().readLine(static_cast<int>(i)), text[i]);
-    QCOMPARE(memo.lines().readLine(static_cast<int>(text.size())), QString());
-    QCOMPARE(memo.lines().readLine(-1), QString());
-    QCOMPARE(memo.shown(), text.join('\n'));
+        QCOMPARE(memo->lines().readLine(static_cast<int>(i)), text[i]);
+    QCOMPARE(memo->lines().readLine(static_cast<int>(text.size())), QString());
+    QCOMPARE(memo->lines().readLine(-1), QString());
+    QCOMPARE(memo->shown(), text.join('\n'));
 }
 
 void MemoLinesTest::writesOnlyLinesThatExist_data()
 {
-    bothStores();
+    QTest::addColumn<int>("store");
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("shown");
-    for (bool editor : {true, false}) {
-        const char* store = editor ? "editor" : "compact";
-        QTest::addRow("%s: line 0 of an empty memo exists", store) << editor << QStringList{""} << 0 << "new";
-        QTest::addRow("%s: empty last line exists", store) << editor << QStringList{"a", ""} << 1 << "a\nnew";
-        QTest::addRow("%s: middle line keeps its break", store) << editor << QStringList{"a", "b", "c"} << 1 << "a\nnew\nc";
-        QTest::addRow("%s: missing line", store) << editor << QStringList{"a"} << 1 << "a";
-        QTest::addRow("%s: negative line", store) << editor << QStringList{"a"} << -1 << "a";
-    }
+    const auto rows = [](QStringList text, int line, QString shown) {
+        return [=](QTestData& row) { row << text << line << shown; };
+    };
+    addForEachStore("line 0 of an empty memo exists", rows({""}, 0, "new"));
+    addForEachStore("empty last line exists", rows({"a", ""}, 1, "a\nnew"));
+    addForEachStore("middle line keeps its break", rows({"a", "b", "c"}, 1, "a\nnew\nc"));
+    addForEachStore("missing line", rows({"a"}, 1, "a"));
+    addForEachStore("negative line", rows({"a"}, -1, "a"));
 }
 
 void MemoLinesTest::writesOnlyLinesThatExist()
 {
-    QFETCH(bool, editor);
     QFETCH(QStringList, text);
     QFETCH(int, line);
     QFETCH(QString, shown);
-    Memo memo(editor);
-    memo.holds(text);
-    memo.lines().writeLine(line, "new");
-    memo.lines().flush();
-    QCOMPARE(memo.shown(), shown);
+    const auto memo = storeOfRow();
+    memo->holds(text);
+    memo->lines().writeLine(line, "new");
+    memo->lines().flush();
+    QCOMPARE(memo->shown(), shown);
+}
+
+// The decimal store keeps an entry appended to its last line as a byte;
+// whatever else is appended must read back as the write would have left it.
+void MemoLinesTest::appendsAsWriteAfterReadWould_data()
+{
+    QTest::addColumn<int>("store");
+    QTest::addColumn<QStringList>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("appended");
+    const auto rows = [](QStringList text, int line, QStringList appended) {
+        return [=](QTestData& row) { row << text << line << appended; };
+    };
+    addForEachStore("entries to the last line", rows({"1 ", ""}, 1, {"0 ", "72 ", "255 "}));
+    addForEachStore("entries after written text", rows({"x"}, 0, {"65 ", "66 "}));
+    addForEachStore("entries to an earlier line", rows({"1 ", "2 "}, 0, {"3 ", "4 "}));
+    addForEachStore("texts that are no entries", rows({""}, 0, {"256 ", "007 ", "7", " ", "a ", "1  "}));
+    addForEachStore("entry, text, entry", rows({"9 "}, 0, {"8 ", "x", "7 "}));
+    addForEachStore("to a missing line", rows({"a"}, 2, {"1 "}));
+}
+
+void MemoLinesTest::appendsAsWriteAfterReadWould()
+{
+    QFETCH(QStringList, text);
+    QFETCH(int, line);
+    QFETCH(QStringList, appended);
+    const auto memo = storeOfRow();
+    memo->holds(text);
+    QString expected = memo->lines().readLine(line).toString();
+    const bool exists = line < text.size();
+    for (const QString& more : appended) {
+        if (exists)
+            expected += more;
+        QCOMPARE(memo->lines().appendToLine(line, more), expected.size());
+        QCOMPARE(memo->lines().readLine(line), expected);
+    }
+    memo->lines().flush();
+    if (exists)
+        text[line] = expected;
+    QCOMPARE(memo->shown(), text.join('\n'));
 }
 
 void MemoLinesTest::addsBreaksOnlyAtTheEnd_data()
 {
-    bothStores();
-    QTest::newRow("editor") << true;
-    QTest::newRow("compact") << false;
+    QTest::addColumn<int>("store");
+    addForEachStore("", [](QTestData&) {});
 }
 
 void MemoLinesTest::addsBreaksOnlyAtTheEnd()
 {
-    QFETCH(bool, editor);
-    Memo memo(editor);
-    memo.holds({"a", "b"});
-    memo.lines().addEmptyLine();
-    QCOMPARE(memo.lines().lineCount(), 2);
-    memo.lines().writeLine(0, "first");
-    memo.lines().addEmptyLine();
-    QCOMPARE(memo.lines().lineCount(), 3);  // the line added before is empty but no longer last
-    memo.lines().flush();
-    QCOMPARE(memo.shown(), QString("first\nb\n\n"));
+    const auto memo = storeOfRow();
+    memo->holds({"a", "b"});
+    memo->lines().addEmptyLine();
+    QCOMPARE(memo->lines().lineCount(), 2);
+    memo->lines().writeLine(0, "first");
+    memo->lines().addEmptyLine();
+    QCOMPARE(memo->lines().lineCount(), 3);  // the line added before is empty but no longer last
+    memo->lines().flush();
+    QCOMPARE(memo->shown(), QString("first\nb\n\n"));
 }
 
 void MemoLinesTest::readingGivesAtMost4096Characters_data()
 {
-    addsBreaksOnlyAtTheEnd_data();
+    QTest::addColumn<int>("store");
+    QTest::addColumn<QString>("longLine");
+    const QString entries = QString("200 ").repeated(1100);  // 4400 characters
+    addForEachStore("written", [](QTestData& row) { row << QString(5000, 'x'); });
+    addForEachStore("appended entries", [=](QTestData& row) { row << entries; });
 }
 
+// A line longer than 4096 characters reads as its first 4096, so appending
+// to it (a read, then a write) cuts it there.
 void MemoLinesTest::readingGivesAtMost4096Characters()
 {
-    QFETCH(bool, editor);
-    Memo memo(editor);
-    const QString longLine(5000, 'x');
-    memo.holds({longLine, "b"});
-    QCOMPARE(memo.lines().readLine(0), QString(4096, 'x'));
-    QCOMPARE(memo.lines().readLine(1), QString("b"));
+    QFETCH(QString, longLine);
+    const auto memo = storeOfRow();
+    MemoLines& lines = memo->lines();
+    memo->holds({"b", ""});
+    if (longLine.startsWith('x'))
+        lines.writeLine(1, longLine);
+    else
+        for (qsizetype at = 0; at < longLine.size(); at += 4)
+            lines.appendToLine(1, QStringView(longLine).mid(at, 4));
+    QCOMPARE(lines.readLine(0), QString("b"));
+    QCOMPARE(lines.readLine(1), longLine.left(4096));
+    QCOMPARE(lines.appendToLine(1, u"1 "), 4096);
+    QCOMPARE(lines.readLine(1), (longLine.left(4096) + "1 ").left(4096));
+    lines.flush();
+    QCOMPARE(memo->shown(), "b\n" + longLine.left(4096) + "1 ");
 }
 
-void MemoLinesTest::editorStartsEachTickFromWhatTheUserLeft()
+// The person may edit between two ticks: the next tick works on what they
+// left, lines they added included.
+void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
-    Memo memo(true);
+    TextOverItsBytesStore memo;
     memo.holds({"one", "two"});
-    memo.editor->setPlainText("one\nuser\ntwo\n");
+    memo.text.replace({0, 3}, {0, 3}, u"\nuser");
     QCOMPARE(memo.lines().lineCount(), 3);
-    memo.lines().writeLine(1, "user!");
+    memo.lines().appendToLine(1, u"!");
     memo.lines().addEmptyLine();
-    memo.lines().writeLine(4, "end");
+    memo.lines().writeLine(3, "end");
     memo.lines().flush();
-    QCOMPARE(memo.editor->toPlainText(), QString("one\nuser!\ntwo\n\nend"));
-}
-
-void MemoLinesTest::editorShowsTheNewestWrittenPlace()
-{
-    Memo memo(true);
-    memo.holds({"abc", "def"});
-    QTextCursor caret = memo.editor->textCursor();
-    QCOMPARE(caret.position(), memo.editor->toPlainText().size());
-    memo.lines().writeLine(0, "abcX");
-    memo.lines().flush();
-    QCOMPARE(memo.editor->textCursor().position(), 4);
-    // Reading and counting move nothing.
-    memo.lines().readLine(1);
-    memo.lines().lineCount();
-    memo.lines().flush();
-    QCOMPARE(memo.editor->textCursor().position(), 4);
+    QCOMPARE(memo.shown(), QString("one\nuser!\ntwo\nend"));
 }
 
 QTEST_MAIN(MemoLinesTest)

@@ -1,4 +1,5 @@
 #include "compact_view.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -251,7 +252,7 @@ void ReceivePollTest::bothViewsFollowTheNewestLine()
     QCOMPARE(rows->value(), rows->maximum());
     QVERIFY(rows->maximum() > 0);
     receive(*form, repeated('w', 3000));
-    QCOMPARE(form->MemoTextIn->textCursor().position(), form->MemoTextIn->toPlainText().size());
+    QCOMPARE(form->MemoTextIn->caret(), form->MemoTextIn->lines().end());
     QScrollBar* textRows = form->MemoTextIn->verticalScrollBar();
     QCOMPARE(textRows->value(), textRows->maximum());
 }

@@ -2,6 +2,7 @@
 // "Speichern unter…": the receive views' text saved as they show it.
 #include "compact_view.h"
 #include "save_as_action.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>

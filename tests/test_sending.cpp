@@ -1,5 +1,6 @@
 #include "key_input.h"
 #include "memo.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
 #include "Telmur_trm5.h"
 #include "compact_view.h"
+#include "text_view.h"
 #include "key_input.h"
 
 #include <QCheckBox>

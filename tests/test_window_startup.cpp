@@ -1,5 +1,6 @@
 #include "compact_view.h"
 #include "selector_input.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QAbstractButton>
@@ -105,7 +106,7 @@ const QList<Design>& design()
         {"Label10", "QLabel", {136, 136, 0, 0}, "Text an TELMUR senden", {}, 11, true, -1},
         {"Label11", "QLabel", {288, 104, 0, 0}, "Text  -->", {}, 11, true, -1},
         {"MemoBinIn", "CompactView", {344, 8, 401, 65}, "", {}, 11, false, 12},
-        {"MemoTextIn", "QPlainTextEdit", {344, 80, 401, 313}, "", {}, 11, true, 13},
+        {"MemoTextIn", "TextView", {344, 80, 401, 313}, "", {}, 11, true, 13},
         {"Clear", "QPushButton", {208, 344, 113, 33}, "Alle Memos löschen", {}, 11, false, 14},
         {"CTSin", "QCheckBox", {16, 400, 57, 17}, "CTS", {}, 13, false, 15},
         {"DSRin", "QCheckBox", {72, 400, 57, 17}, "DSR", {}, 13, false, 16},
@@ -145,6 +146,8 @@ QString textOf(QObject* control)
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
         return memo->toPlainText();
     if (auto* view = qobject_cast<CompactView*>(control))
+        return view->toPlainText();
+    if (auto* view = qobject_cast<TextView*>(control))
         return view->toPlainText();
     return {};
 }
@@ -236,12 +239,13 @@ void WindowStartupTest::focusStartsInThePortSelector()
 void WindowStartupTest::memosBehaveAsDesigned()
 {
     auto form = freshWindow();
-    for (QPlainTextEdit* memo : {form->MemoBinOut, form->MemoTextOut, form->MemoTextIn}) {
+    for (QPlainTextEdit* memo : {form->MemoBinOut, form->MemoTextOut}) {
         QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QVERIFY(memo->tabChangesFocus());
         QVERIFY(!memo->isReadOnly());
         QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     }
+    QCOMPARE(form->MemoTextIn->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(form->MemoBinIn->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 

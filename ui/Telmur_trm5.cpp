@@ -2,17 +2,15 @@
 
 #include "compact_view.h"
 #include "compact_view_accessible.h"
-#include "editor_lines.h"
 #include "memo.h"
-#include "save_as_action.h"
 #include "selector_box.h"
 #include "selector_box_accessible.h"
+#include "text_view.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -128,17 +126,8 @@ void TForm1::createControls()
     Label9 = label(this, "Bytes -->", Face::B8, 280, 8);
     Label10 = label(this, "Text an TELMUR senden", Face::B8, 136, 136);
     Label11 = label(this, "Text  -->", Face::B8, 288, 104);
-    MemoBinIn = place(new CompactView(this), Face::R8, 344, 8, 401, 65);
-    MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
-    // The view is never trimmed; an undo history would double what it holds.
-    MemoTextIn->setUndoRedoEnabled(false);
-    // Its own context menu, and "Speichern unter…" below it.
-    MemoTextIn->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(MemoTextIn, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        std::unique_ptr<QMenu> menu(MemoTextIn->createStandardContextMenu(at));
-        addSaveAsAction(*menu, MemoTextIn, [this] { return MemoTextIn->toPlainText(); });
-        menu->exec(MemoTextIn->viewport()->mapToGlobal(at));
-    });
+    MemoBinIn = place(new CompactView(received_, this), Face::R8, 344, 8, 401, 65);
+    MemoTextIn = place(new TextView(received_, this), Face::B8, 344, 80, 401, 313);
     Clear = button(this, QStringLiteral("Alle Memos löschen"), Face::R8, 208, 344, 113, 33);
     CTSin = checkBox(this, "CTS", 16, 400, 57);
     DSRin = checkBox(this, "DSR", 72, 400, 57);
@@ -167,7 +156,6 @@ void TForm1::createControls()
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ComSel->setFocus();
 
-    textInLines_ = std::make_unique<EditorLines>(MemoTextIn);
     nameForScreenReaders();
 }
 
@@ -232,6 +220,7 @@ void TForm1::ClearClick()
     MemoBinOut->clear();
     MemoTextIn->clear();
     MemoTextOut->clear();
+    received_.clear();
     BinLine = 0;
     TextLine = 0;
     // A screen reader hears that the numbers are gone before new ones come.

@@ -2,6 +2,8 @@
 // handlers share.
 #pragma once
 
+#include "received_bytes.h"
+
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -13,8 +15,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CompactView;
-class EditorLines;
 class SelectorBox;
+class TextView;
 
 // State shared by the handlers, program-wide; all start at 0.
 extern std::int32_t ComNumber;     // port number put into the mode string
@@ -54,7 +56,7 @@ public:
     QLabel* Label10;
     QLabel* Label11;
     CompactView* MemoBinIn;
-    QPlainTextEdit* MemoTextIn;
+    TextView* MemoTextIn;
     QPushButton* Clear;
     QCheckBox* CTSin;
     QCheckBox* DSRin;
@@ -105,7 +107,8 @@ private:
 
     void watchPorts();
 
-    std::unique_ptr<EditorLines> textInLines_;
+    // Every byte received since the last Clear, for both receive views.
+    ReceivedBytes received_;
     // The library's word on the port as last shown: COMINFO's 0, 1 or -1.
     enum class PortState { Closed = 0, Open = 1, Failed = -1 };
     PortState shownPortState_ = PortState::Closed;

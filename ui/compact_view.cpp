@@ -10,9 +10,15 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
-#include <limits>
 
-CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
+CompactView::CompactView(ReceivedBytes& bytes, QWidget* parent) : CompactView(&bytes, parent) {}
+
+CompactView::CompactView(QWidget* parent) : CompactView(nullptr, parent) {}
+
+CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
+    : QAbstractScrollArea(parent),
+      ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
+      lines_(shared ? *shared : *ownBytes_, *this)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -26,6 +32,8 @@ CompactView::CompactView(QWidget* parent) : QAbstractScrollArea(parent)
 void CompactView::clear()
 {
     lines_.clear();
+    if (ownBytes_)
+        ownBytes_->clear();
     selectNothing();
     updateScrollBars();
     verticalScrollBar()->setValue(0);
@@ -54,6 +62,7 @@ void CompactView::measureAdvances()
     for (int c = 0; c < 128; ++c)
         advances[c] = metrics.horizontalAdvance(QChar(c));
     lines_.setAdvances(advances);
+    glyphs_.setFont(font(), advances);
 }
 
 int CompactView::rowsInSight() const
@@ -72,13 +81,14 @@ void CompactView::updateScrollBars()
 
 void CompactView::showNewest(int line)
 {
+    selectNothing();
     updateScrollBars();
     QScrollBar* rows = verticalScrollBar();
     if (line < rows->value())
         rows->setValue(line);
     else if (line >= rows->value() + rowsInSight())
         rows->setValue(line - rowsInSight() + 1);
-    const int endX = margin + lines_.width(lines_.line(line));
+    const int endX = margin + lines_.lineWidth(line);
     QScrollBar* columns = horizontalScrollBar();
     if (endX < columns->value())
         columns->setValue(std::max(0, endX - viewport()->width() / 2));
@@ -97,22 +107,26 @@ void CompactView::paintEvent(QPaintEvent*)
     const auto [from, to] = selection();
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
-        const QString text = lines_.line(i).toString();
+        const QStringView text = lines_.line(i);
         const bool selected = i >= from && i <= to;
         if (selected)
             painter.fillRect(QRect(x, top, lines_.width(text) + metrics.averageCharWidth(),
                                    metrics.lineSpacing()),
                              palette().color(QPalette::Highlight));
         painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
-        painter.drawText(x, top + metrics.ascent(), text);
+        const QPoint baseline(x, top + metrics.ascent());
+        if (!glyphs_.draw(painter, baseline, text))
+            painter.drawText(baseline, text.toString());
     }
 }
 
 void CompactView::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::FontChange)
-        measureAdvances();
     QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureAdvances();
+        updateScrollBars();
+    }
 }
 
 void CompactView::resizeEvent(QResizeEvent* event)
@@ -194,9 +208,8 @@ std::pair<int, int> CompactView::selection() const
 
 void CompactView::selectAll()
 {
-    // To the end, whatever arrives after.
     anchor_ = 0;
-    extent_ = std::numeric_limits<int>::max();
+    extent_ = lines_.lines() - 1;
     viewport()->update();
 }
 

@@ -3,21 +3,28 @@
 // sight are drawn. It does not wrap; a wide line scrolls sideways. Dragging
 // with the mouse selects whole lines, Select All (Ctrl+A, or the context
 // menu) all of them; Copy (Ctrl+C) puts the selected lines on the clipboard.
+// Whatever is written to the view ends the selection, as in any memo the
+// terminal writes to.
 #pragma once
 
 #include "compact_lines.h"
+#include "digit_glyphs.h"
 
 #include <QAbstractScrollArea>
+#include <memory>
 #include <utility>
 
 class CompactView final : public QAbstractScrollArea {
     Q_OBJECT
 public:
+    // A view of bytes shared with others (the window's), or of its own.
+    CompactView(ReceivedBytes& bytes, QWidget* parent);
     explicit CompactView(QWidget* parent);
 
     // The view's lines, for the receive poll to work on.
     CompactLines& lines() { return lines_; }
 
+    // Empties the view; bytes shared with others are theirs to clear.
     void clear();
     QString toPlainText() const;
     // How many characters the view holds, breaks not counted.
@@ -38,6 +45,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    CompactView(ReceivedBytes* shared, QWidget* parent);
     void measureAdvances();
     void updateScrollBars();
     int lineAt(int y) const;
@@ -48,7 +56,9 @@ private:
     int rowsInSight() const;
     static constexpr int margin = 2;
 
-    CompactLines lines_{*this};
+    std::unique_ptr<ReceivedBytes> ownBytes_;  // when the view keeps its own
+    CompactLines lines_;
+    DigitGlyphs glyphs_;
     int anchor_ = -1;       // where the selection began, -1 for none
     int extent_ = -1;       // where it ends
     int pressedLine_ = -1;  // the line the left button went down on

@@ -6,7 +6,7 @@
 #include "code_page.h"
 #include "compact_view.h"
 #include "compact_view_accessible.h"
-#include "editor_lines.h"
+#include "text_view.h"
 
 #include <QCheckBox>
 #include <array>
@@ -36,7 +36,7 @@ QStringView characterText(const std::array<QChar, 256>& shown, unsigned char cod
 void TForm1::Timer1Timer()
 {
     CompactLines& decimal = MemoBinIn->lines();
-    EditorLines& text = *textInLines_;
+    TextLines& text = MemoTextIn->lines();
     const std::array<QString, 256>& entries = decimalEntries();
     const std::array<QChar, 256>& shown = codepage::shownCharacters();
     while (INBUFFER() != 0) {

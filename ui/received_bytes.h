@@ -19,10 +19,10 @@ public:
 
     void append(std::uint8_t byte)
     {
-        const qsizetype inChunk = size_ % chunkSize;
+        const auto inChunk = static_cast<std::size_t>(size_) % chunkSize;
         if (inChunk == 0)
             chunks_.push_back(std::make_unique<Chunk>());
-        (*chunks_.back())[static_cast<std::size_t>(inChunk)] = byte;
+        (*chunks_.back())[inChunk] = byte;
         ++size_;
     }
     qsizetype size() const { return size_; }
@@ -30,7 +30,8 @@ public:
     // Byte i, 0 <= i < size().
     std::uint8_t at(qsizetype i) const
     {
-        return (*chunks_[static_cast<std::size_t>(i / chunkSize)])[static_cast<std::size_t>(i % chunkSize)];
+        const auto at = static_cast<std::size_t>(i);
+        return (*chunks_[at / chunkSize])[at % chunkSize];
     }
     void clear()
     {

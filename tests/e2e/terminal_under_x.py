@@ -97,11 +97,11 @@ class Board:
         return self.master is not None
 
 
-def virtual_display():
+def virtual_display(screen="1024x768x24"):
     """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -116,11 +116,15 @@ def virtual_display():
 
 class TerminalUnderX:
     """With window_manager=True an openbox of the test's own frames the
-    window, with a scratch home so that no one's settings take part."""
+    window, with a scratch home so that no one's settings take part. screen
+    and size: the virtual screen, and the window's outer size to wait for
+    (twice the design's at QT_SCALE_FACTOR=2)."""
 
-    def __init__(self, program, window_manager=False):
+    def __init__(self, program, window_manager=False, screen="1024x768x24", size=(763, 493)):
         self.program = program
         self.window_manager = window_manager
+        self.screen = screen
+        self.size = tuple(size)
         self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
@@ -131,7 +135,7 @@ class TerminalUnderX:
     def start(self, args=(), device=None, **terminal_env):
         """Xvfb, then the terminal with args, COM2 naming the board or the given device. terminal_env changes the
         terminal's environment only; a value of None removes a variable."""
-        self.xvfb, display = virtual_display()
+        self.xvfb, display = virtual_display(self.screen)
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=display,
@@ -161,7 +165,7 @@ class TerminalUnderX:
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
-        wait_for(lambda: self.outer_size() == (763, 493), what="the window at its size")
+        wait_for(lambda: self.outer_size() == self.size, what="the window at its size")
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
@@ -263,3 +267,57 @@ class TerminalUnderX:
                                f"{width}x{height}+{left}+{top}", "rgb:-"],
                               env=self.env, capture_output=True, timeout=10)
         return done.stdout
+
+    # The mouse and keyboard as the text view's tests use them.
+    def double_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat", "2",
+               "--delay", "60", "1")
+
+    def middle_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "2")
+
+    def primary_selection(self):
+        return self.x("xclip", "-o", "-selection", "primary", check=False)
+
+    def right_click(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "3")
+
+    def drag(self, start, end):
+        """Left button down at start, moved in steps to end, up there."""
+        (x0, y0), (x1, y1) = start, end
+        self.x("xdotool", "mousemove", "--window", self.window, str(x0), str(y0), "mousedown", "1")
+        for step in range(1, 5):
+            x = x0 + (x1 - x0) * step // 4
+            y = y0 + (y1 - y0) * step // 4
+            self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+        self.x("xdotool", "mouseup", "1")
+
+    def wheel(self, x, y, up, notches):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
+               str(notches), "--delay", "30", "4" if up else "5")
+
+    def start_and_open(self, scale=1, **terminal_env):
+        """Starts the terminal and clicks Open, waiting for the status to
+        change; stops everything again when either fails."""
+        status = tuple(scale * v for v in (40, 256, 100, 14))
+        try:
+            self.start(**terminal_env)
+            closed = self.picture(*status)
+            self.click(scale * 60, scale * 228)
+            wait_for(lambda: self.picture(*status) != closed, what="the status after Open")
+        except Exception:
+            self.stop()
+            raise
+
+    def visible_windows(self):
+        """The terminal's windows in sight: its main window, and a menu while one is open."""
+        return self.x("xdotool", "search", "--onlyvisible", "--pid", str(self.terminal.pid), check=False).split()
+
+    def mouse_down_at(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "mousedown", "1")
+
+    def mouse_to(self, x, y):
+        self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y))
+
+    def mouse_up(self):
+        self.x("xdotool", "mouseup", "1")

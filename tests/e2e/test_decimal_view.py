@@ -1,0 +1,84 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The decimal receive view's selection under X with a real keyboard and
+mouse: a received byte ends what the person selected, so Copy never gives
+bytes that were not selected."""
+
+import os
+import subprocess
+import unittest
+
+from terminal_under_x import TerminalUnderX, wait_for
+
+PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
+
+CLEAR = (264, 360)
+VIEW = (344, 8, 401, 65)  # left, top, width, height
+ROW_0 = (360, 15)         # inside the first row
+MARK = "<nothing copied>"
+
+
+class DecimalViewTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.t = TerminalUnderX(PROGRAM)
+        cls.t.start_and_open()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.t.stop()
+
+    def view(self):
+        return self.t.picture(*VIEW)
+
+    def changed_from(self, before, what):
+        wait_for(lambda: self.view() != before, what=what)
+        return self.view()
+
+    def mark_clipboard(self):
+        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=MARK.encode(), env=self.t.env,
+                       check=True, timeout=10)
+
+    def copy_then_select_all(self):
+        """Ctrl+C, then Ctrl+A, whose highlight shows that the terminal has
+        taken both keys; gives what the clipboard held after the first, as
+        soon as either shows."""
+        self.mark_clipboard()
+        before = self.view()
+        self.t.key("ctrl+c", "ctrl+a")
+        wait_for(lambda: self.t.clipboard() != MARK or self.view() != before, what="Copy taken")
+        return self.t.clipboard()
+
+    def receive(self, data):
+        """The board sends data; returns once the view has drawn it."""
+        before = self.view()
+        self.t.board.write(data)
+        return self.changed_from(before, "the received bytes drawn")
+
+    def start_with(self, data):
+        self.t.click(*CLEAR)
+        self.t.board.write(data)
+        shown = " ".join(str(b) for b in data) + " "
+        wait_for(lambda: self.t.copy_all_of(*ROW_0) == shown, what="the board's bytes")
+        self.t.click(*ROW_0)  # the click ends the selection the copy made
+        return shown
+
+    def test_received_bytes_end_select_all(self):
+        shown = self.start_with(b"AB")
+        self.t.key("ctrl+a")
+        self.receive(b"C")
+        self.assertEqual(self.copy_then_select_all(), MARK)
+        self.t.key("ctrl+c")
+        wait_for(lambda: self.t.clipboard() == shown + "67 ", what="Select All then Copy")
+
+    def test_received_bytes_end_a_dragged_selection(self):
+        shown = self.start_with(b"AB")
+        self.t.drag(ROW_0, (ROW_0[0] + 60, ROW_0[1]))
+        self.mark_clipboard()
+        self.t.key("ctrl+c")
+        wait_for(lambda: self.t.clipboard() == shown, what="the dragged line copied")
+        self.receive(b"C")
+        self.assertEqual(self.copy_then_select_all(), MARK)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The text receive view: an editable memo over the compact store of its
+// lines. Long lines wrap at the right edge; only the rows in sight are laid
+// out and drawn, so a huge text costs what is on screen. The vertical scroll
+// bar counts lines. The caret is placed by a click; dragging, Shift with the
+// movement keys, a double click (a word) and Select All select; Copy, Cut,
+// Paste and Delete work by key and context menu, and under X a middle click
+// pastes the selection; Enter is a line break and Tab moves the focus on.
+#pragma once
+
+#include "text_lines.h"
+#include "text_metrics.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QClipboard>
+#include <utility>
+#include <vector>
+
+class TextView final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    TextView(const ReceivedBytes& received, QWidget* parent);
+
+    // The view's lines, for the receive poll to work on.
+    TextLines& lines() { return lines_; }
+    const TextLines& lines() const { return lines_; }
+
+    // Empties the view; the received bytes are to be cleared with it.
+    void clear();
+    void setPlainText(const QString& text);
+    QString toPlainText() const { return lines_.text(); }
+
+    TextPosition caret() const { return caret_; }
+    TextPosition anchor() const { return anchor_; }
+    void select(TextPosition anchor, TextPosition caret);
+    bool hasSelection() const { return anchor_ != caret_; }
+    QString selectedText() const;
+
+    // Positions counted through the whole text, a break counting one.
+    qsizetype offsetOf(TextPosition at) const;
+    TextPosition positionAt(qsizetype offset) const;
+    // Where a character stands in the viewport; empty when out of sight.
+    QRect characterRect(TextPosition at) const;
+    TextPosition positionAtPoint(QPoint point) const;
+    void ensureVisible(TextPosition at);
+
+    void copy() const;
+    void cut();
+    void paste(QClipboard::Mode from = QClipboard::Clipboard);
+    void deleteSelection();
+    void selectAll();
+    // Replaces the selection by text, as typing does.
+    void insert(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    struct Row {
+        int line = 0;
+        int row = 0;
+        friend auto operator<=>(const Row&, const Row&) = default;
+    };
+    static constexpr int margin = 4;
+
+    void showNewest(int line);
+    void startOver();
+    void edited();
+    void caretMoved(bool keepSelection);
+    void tellCaret();  // to a screen reader
+    void offerSelection() const;
+    void updateScrollBars();
+    void setTop(Row top);
+    qreal wrapWidth() const;
+    int rowsInSight() const;
+    const std::vector<qsizetype>& rowsOf(int line) const;
+    int rowOf(TextPosition at) const;
+    Row rowsBefore(Row from, int count) const;
+    Row rowsAfter(Row from, int count) const;
+    TextPosition inRow(Row row, qreal x) const;
+    qreal xOf(TextPosition at) const;
+    bool handleMovement(QKeyEvent* event);
+    TextPosition moved(int key, Qt::KeyboardModifiers modifiers);
+    TextPosition wordStart(TextPosition at) const;
+    TextPosition wordEnd(TextPosition at) const;
+    std::pair<TextPosition, TextPosition> wordAt(TextPosition at) const;
+    void restartBlink();
+    void dragTo(QPoint point);
+
+    TextLines lines_;
+    TextMetrics metrics_;
+    TextPosition caret_;
+    TextPosition anchor_;
+    Row top_;
+    qreal desiredX_ = -1;  // the caret's x kept over rows of different widths
+    bool dragging_ = false;
+    std::pair<TextPosition, TextPosition> word_;  // the word a double click selected, while dragging on
+    bool caretShown_ = false;
+    QString preedit_;
+    QBasicTimer blink_;
+    QBasicTimer dragScroll_;  // while a drag holds the pointer above or below the view
+    QPoint dragPoint_;
+    bool scrolling_ = false;
+    // One line's rows, laid out last.
+    mutable int rowsLine_ = -1;
+    mutable qreal rowsWidth_ = -1;
+    mutable std::vector<qsizetype> rows_;
+};
