@@ -34,7 +34,7 @@ std::int32_t OPENCOM(const char* mode);
 std::int32_t CLOSECOM();
 
 // Sets how long SENDBYTE may wait for room in the output queue, in seconds
-// (0 means: do not wait). Returns 0.
+// (0 or less means: do not wait; more than 60 waits 60). Returns 0.
 std::int32_t TIMEOUTS(std::int32_t seconds);
 
 // Non-zero while a received byte waits to be read, 0 otherwise. Asks the

@@ -201,6 +201,19 @@ char parityOf(tcflag_t cflag)
     return (cflag & PARODD) ? 'O' : 'E';
 }
 
+// The driver keeps the transparency asked for; data bits, parity and stop
+// bits are compared with what was asked once the baud rate is set.
+bool holdsRawFraming(const termios& held, const termios& asked)
+{
+    tcflag_t format = CSIZE | PARENB | PARODD | CSTOPB;
+#ifdef CMSPAR
+    format |= CMSPAR;
+#endif
+    return held.c_iflag == asked.c_iflag && held.c_oflag == asked.c_oflag
+           && held.c_lflag == asked.c_lflag && (held.c_cflag & ~format) == (asked.c_cflag & ~format)
+           && held.c_cc[VMIN] == asked.c_cc[VMIN] && held.c_cc[VTIME] == asked.c_cc[VTIME];
+}
+
 // Raw 8-bit transparency: no echo, no CR/LF translation, no software or
 // hardware flow control, the modem status ignored for reading.
 bool applyFraming(int fd, const LineSettings& s, std::string& refused)
@@ -239,9 +252,18 @@ bool applyFraming(int fd, const LineSettings& s, std::string& refused)
     // EAGAIN, so a read of 0 can only mean a hang-up.
     line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
+    // The C library answers EINVAL when the driver took none of the changes,
+    // even when the line already holds all of them that it can: a line that
+    // this or another program left in this state, or one that cannot hold 7
+    // data bits. What the line then holds is the verdict, here for the raw
+    // framing and after the baud rate for the character format.
     if (tcsetattr(fd, TCSANOW, &line) != 0) {
-        refused = "the device refused the settings (" + errnoText(errno) + ")";
-        return false;
+        const int error = errno;
+        termios held{};
+        if (error != EINVAL || tcgetattr(fd, &held) != 0 || !holdsRawFraming(held, line)) {
+            refused = "the device refused the settings (" + errnoText(error) + ")";
+            return false;
+        }
     }
     return true;
 }

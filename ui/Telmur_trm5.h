@@ -91,6 +91,7 @@ public:
     void ComSelContextMenu(const QPoint& at);
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -98,13 +99,17 @@ private:
     void createControls();
     void connectHandlers();
     void setStatus(const QString& text);
-    void showPortState();
+    void showPortStateInSuccess();
+    void fitOuterSize();
 
     void watchPorts();
 
     std::unique_ptr<EditorLines> textInLines_;
     QTimer* portWatch_ = nullptr;
     std::int32_t seenPortChanges_ = 0;
-    int shownPortState_ = 0;
-    bool placed_ = false;
+    // The library's word on the port as last shown: COMINFO's 0, 1 or -1.
+    enum class PortState { Closed = 0, Open = 1, Failed = -1 };
+    PortState shownPortState_ = PortState::Closed;
+    enum class Placement { NotShown, AwaitingFrame, Done };
+    Placement placement_ = Placement::NotShown;
 };

@@ -17,8 +17,8 @@ struct Library {
     int cts = 0, dsr = 0, ri = 0, dcd = 0;
     int state = 0;              // what COMINFO returns; OPENCOM and CLOSECOM set it
     std::string word = "no port opened yet";
-    std::function<void()> beforeInBuffer;
-    std::function<void()> duringDelay;     // runs inside each DELAY  // runs at each INBUFFER, e.g. to let bytes arrive
+    std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
+    std::function<void()> duringDelay;     // runs inside each DELAY
     bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
     // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes
