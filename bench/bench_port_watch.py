@@ -25,10 +25,13 @@ start = time.perf_counter()
 for _ in range(10000):
     library.PORTCHANGES()
 print((time.perf_counter() - start) / 10000 * 1e6, flush=True)
+text = ctypes.create_string_buffer(1 << 16)
 while True:
-    if library.PORTCHANGES() != seen:
-        print(time.monotonic(), flush=True)
-        seen = library.PORTCHANGES()
+    changes = library.PORTCHANGES()
+    if changes != seen:
+        seen = changes
+        library.LISTPORTS(text, len(text))
+        print(time.monotonic(), text.value.decode().count("/dev/tty"), flush=True)
     time.sleep(0.0005)
 """
 
@@ -49,7 +52,11 @@ for i in range(10):
     description = adapter(f"ttyUSB{i}", f"1-{i + 1}", f"S{i:05d}")
     plugged = time.monotonic()
     bench.plug(description)
-    delays.append((float(watcher.stdout.readline()) - plugged) * 1000)
+    while True:  # a change may come in steps: listed once the count is right
+        seen, listed = watcher.stdout.readline().split()
+        if int(listed) == i + 1:
+            break
+    delays.append((float(seen) - plugged) * 1000)
 watcher.kill()
 delays.sort()
 print(f"plug to listed by the library: median {delays[len(delays) // 2]:.1f} ms, worst {delays[-1]:.1f} ms "
