@@ -37,8 +37,12 @@ while True:
 
 
 def cpu_seconds(pid):
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Time on a CPU, all threads, to the nanosecond."""
+    total = 0
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{thread}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total / 1e9
 
 
 bench = Bench()
@@ -69,5 +73,5 @@ before, started = cpu_seconds(window.pid), time.monotonic()
 time.sleep(30)
 used, elapsed = cpu_seconds(window.pid) - before, time.monotonic() - started
 window.kill()
-print(f"idle window watching {len(delays)} adapters: {used * 1000:.0f} ms CPU in {elapsed:.0f} s "
-      f"({used / elapsed * 100:.3f} %; the clock counts in {1000 / os.sysconf('SC_CLK_TCK'):.0f} ms steps)")
+print(f"idle window watching {len(delays)} adapters: {used * 1000:.1f} ms CPU in {elapsed:.0f} s "
+      f"({used / elapsed * 100:.3f} %, its cursor's blink included)")
