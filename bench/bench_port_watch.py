@@ -25,17 +25,24 @@ start = time.perf_counter()
 for _ in range(10000):
     library.PORTCHANGES()
 print((time.perf_counter() - start) / 10000 * 1e6, flush=True)
+text = ctypes.create_string_buffer(1 << 16)
 while True:
-    if library.PORTCHANGES() != seen:
-        print(time.monotonic(), flush=True)
-        seen = library.PORTCHANGES()
+    changes = library.PORTCHANGES()
+    if changes != seen:
+        seen = changes
+        library.LISTPORTS(text, len(text))
+        print(time.monotonic(), text.value.decode().count("/dev/tty"), flush=True)
     time.sleep(0.0005)
 """
 
 
 def cpu_seconds(pid):
-    fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """Time on a CPU, all threads, to the nanosecond."""
+    total = 0
+    for thread in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{thread}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total / 1e9
 
 
 bench = Bench()
@@ -49,7 +56,11 @@ for i in range(10):
     description = adapter(f"ttyUSB{i}", f"1-{i + 1}", f"S{i:05d}")
     plugged = time.monotonic()
     bench.plug(description)
-    delays.append((float(watcher.stdout.readline()) - plugged) * 1000)
+    while True:  # a change may come in steps: listed once the count is right
+        seen, listed = watcher.stdout.readline().split()
+        if int(listed) == i + 1:
+            break
+    delays.append((float(seen) - plugged) * 1000)
 watcher.kill()
 delays.sort()
 print(f"plug to listed by the library: median {delays[len(delays) // 2]:.1f} ms, worst {delays[-1]:.1f} ms "
@@ -62,5 +73,5 @@ before, started = cpu_seconds(window.pid), time.monotonic()
 time.sleep(30)
 used, elapsed = cpu_seconds(window.pid) - before, time.monotonic() - started
 window.kill()
-print(f"idle window watching {len(delays)} adapters: {used * 1000:.0f} ms CPU in {elapsed:.0f} s "
-      f"({used / elapsed * 100:.3f} %; the clock counts in {1000 / os.sysconf('SC_CLK_TCK'):.0f} ms steps)")
+print(f"idle window watching {len(delays)} adapters: {used * 1000:.1f} ms CPU in {elapsed:.0f} s "
+      f"({used / elapsed * 100:.3f} %, its cursor's blink included)")

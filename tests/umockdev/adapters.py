@@ -67,6 +67,10 @@ class Bench:
 
     def __init__(self):
         self.testbed = UMockdev.Testbed.new()
+        # An empty testbed would let a program look past it: Qt, finding no
+        # tty in udev or /sys, lists the machine's /dev by name.
+        for folder in ("dev", "sys/class/tty"):
+            os.makedirs(os.path.join(self.testbed.get_root_dir(), folder), exist_ok=True)
 
     def plug(self, description):
         self.testbed.add_from_string(description)

@@ -21,8 +21,8 @@ FTDI = adapter("ttyUSB0", "1-1", "A1B2C3")
 FTDI_IN_ANOTHER_SOCKET = adapter("ttyUSB1", "1-2", "A1B2C3")
 PROLIFIC = adapter("ttyUSB1", "1-2", "PL99", maker="Prolific", product="PL2303 Serial Port", vendor="067b",
                    model="2303", driver="pl2303")
-# Eight data bits: a second open of a line left at seven is another matter.
-OPEN_COM2 = "open COM2:1200,N,8,1"
+# With the window's start-up settings.
+OPEN_COM2 = "open COM2:1200,N,7 ,2"
 FTDI_NAME = "/dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3)"
 FTDI_BY_ID = "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1B2C3-if00-port0"
 
