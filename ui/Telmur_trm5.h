@@ -2,6 +2,7 @@
 // handlers share.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -100,7 +101,8 @@ private:
     void connectHandlers();
     void setStatus(const QString& text);
     void showPortStateInSuccess();
-    void fitOuterSize();
+    void takeTheFrame();
+    void fitOuterSize(const QMargins& frame);
 
     void watchPorts();
 
