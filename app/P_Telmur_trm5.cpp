@@ -1,10 +1,13 @@
 // The terminal: one window, run until it is closed.
-#include "Telmur_trm5.h"
 #include "TRMCOMdec.h"
+#include "Telmur_trm5.h"
 #include "command_line.h"
+#include "display_check.h"
 #include "port_listing.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
 #include <QStringList>
 #include <cstdio>
 
@@ -16,6 +19,23 @@ QStringList argumentsOf(int argc, char* argv[])
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
+}
+
+// The log's line of the library's word: why the file cannot be written.
+QString logNote()
+{
+    char text[2048];
+    COMINFO(text, sizeof text);
+    return QString::fromUtf8(text).section('\n', -1);
+}
+
+// The icon as the program carries it, in each size it is drawn for.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/telmur-terminal.png").arg(size));
+    return icon;
 }
 
 }  // namespace
@@ -36,7 +56,19 @@ int main(int argc, char* argv[])
         std::fputs(portListing().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    // One plain line, rather than Qt's abort, where no window can be shown.
+    if (const QString why = unreachableDisplay(); !why.isEmpty()) {
+        std::fputs(why.toLocal8Bit().constData(), stderr);
+        return 1;
+    }
+    // An absolute path, so the status tool tip says exactly where the log is;
+    // a log that cannot be written is said once here, and the terminal goes on.
+    if (!line.logFile.isEmpty()
+        && LOGFILE(QFileInfo(line.logFile).absoluteFilePath().toLocal8Bit().constData()) == 0)
+        std::fprintf(stderr, "telmur-terminal: %s\n", logNote().toLocal8Bit().constData());
     QApplication application(argc, argv);
+    // Task bars and window lists show it.
+    application.setWindowIcon(programIcon());
     // The window's own settings, then its start-up defaults.
     TForm1 Form1;
     Form1.show();

@@ -7,13 +7,36 @@ namespace {
 
 struct Options {
     QCommandLineOption help{QStringList{"h", "help"}, "Shows this help and exits."};
-    QCommandLineOption version{QStringList{"v", "version"}, "Shows the name and version and exits."};
+    QCommandLineOption version{QStringList{"v", "version"},
+                               "Shows the name and version and exits."};
     QCommandLineOption port{"port",
                             "Makes COM number N (0 to 7) mean DEVICE (a path, or loop://) for this run, "
                             "before TELMUR_COM<N> and the remembered numbers. Repeatable.",
                             "N=DEVICE"};
     QCommandLineOption listPorts{"list-ports", "Lists the COM numbers, devices and descriptions, and exits."};
+    QCommandLineOption log{"log",
+                           "Appends every received byte, raw and unchanged, to FILE (never "
+                           "truncating it). The status tool tip says where it logs.",
+                           "FILE"};
 };
+
+CommandLine mistake(const QString& what)
+{
+    CommandLine line;
+    line.outcome = CommandLine::Outcome::ExitNow;
+    line.exitCode = 2;
+    line.forStderr =
+        "telmur-terminal: " + what + "\nTry 'telmur-terminal --help' for the options.\n";
+    return line;
+}
+
+CommandLine answer(const QString& text)
+{
+    CommandLine line;
+    line.outcome = CommandLine::Outcome::ExitNow;
+    line.forStdout = text;
+    return line;
+}
 
 // "2=/dev/ttyUSB0": the COM number the window reaches, and a device.
 bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
@@ -36,33 +59,28 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(options.version);
     parser.addOption(options.port);
     parser.addOption(options.listPorts);
+    parser.addOption(options.log);
+
+    if (!parser.parse(arguments))
+        return mistake(parser.errorText());
+    if (parser.isSet(options.help))
+        // Read before any application object exists, the parser knows no program name.
+        return answer(parser.helpText().replace("<executable_name>", "telmur-terminal"));
+    if (parser.isSet(options.version))
+        return answer(QStringLiteral("telmur-terminal " TELMUR_VERSION "\n"));
+    if (!parser.positionalArguments().isEmpty())
+        return mistake("unexpected argument '" + parser.positionalArguments().first() + "'");
 
     CommandLine line;
-    if (!parser.parse(arguments)) {
-        line.outcome = CommandLine::Outcome::ExitNow;
-        line.exitCode = 2;
-        line.forStderr = parser.errorText() + "\nTry '--help' for the options.\n";
-        return line;
-    }
-    if (parser.isSet(options.help)) {
-        line.outcome = CommandLine::Outcome::ExitNow;
-        line.forStdout = parser.helpText();
-        return line;
-    }
-    if (parser.isSet(options.version)) {
-        line.outcome = CommandLine::Outcome::ExitNow;
-        line.forStdout = QStringLiteral("telmur-terminal " TELMUR_VERSION "\n");
-        return line;
+    if (parser.isSet(options.log)) {
+        line.logFile = parser.value(options.log);
+        if (line.logFile.isEmpty())
+            return mistake("--log needs a file name");
     }
     for (const QString& value : parser.values(options.port)) {
         QPair<int, QString> assignment;
-        if (!readPortAssignment(value, assignment)) {
-            line.outcome = CommandLine::Outcome::ExitNow;
-            line.exitCode = 2;
-            line.forStderr = "--port " + value + ": expected N=DEVICE with N from 0 to 7, "
-                             "e.g. --port 2=/dev/ttyUSB0\nTry '--help' for the options.\n";
-            return line;
-        }
+        if (!readPortAssignment(value, assignment))
+            return mistake("--port " + value + ": expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0");
         line.ports << assignment;
     }
     line.listPorts = parser.isSet(options.listPorts);

@@ -16,6 +16,7 @@ struct CommandLine {
     QString forStderr;
     QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order
     bool listPorts = false;            // --list-ports: print them and exit
+    QString logFile;        // --log: where received bytes are appended; empty for none
 };
 
 // Reads the arguments (arguments[0] is the program). Never touches a display.

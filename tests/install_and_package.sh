@@ -8,7 +8,10 @@ trap 'rm -rf "$root"' EXIT
 DESTDIR="$root" cmake --install "$build" --prefix /usr >/dev/null
 libdir=$(cd "$root/usr" && ls -d lib*/ | head -1)
 for file in usr/bin/telmur-terminal usr/share/applications/telmur-terminal.desktop \
-            usr/share/icons/hicolor/scalable/apps/telmur-terminal.svg; do
+            usr/share/icons/hicolor/scalable/apps/telmur-terminal.svg \
+            usr/share/icons/hicolor/{16x16,32x32,48x48,256x256}/apps/telmur-terminal.png \
+            usr/share/man/man1/telmur-terminal.1.gz usr/share/metainfo/telmur-terminal.metainfo.xml \
+            usr/share/doc/telmur-terminal/copyright usr/share/doc/telmur-terminal/changelog.gz; do
   [ -e "$root/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 find "$root/usr/$libdir" -name 'libtrmcom.so' | grep -q . || { echo "library not installed"; exit 1; }
@@ -23,6 +26,18 @@ status=$?
 set -e
 [ "$status" -eq 124 ] || { echo "the installed program ended with $status instead of running"; exit 1; }
 
+# Each PNG is drawn at the size its folder names.
+for size in 16 32 48 256; do
+  got=$(identify -format '%wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/telmur-terminal.png")
+  [ "$got" = "${size}x${size}" ] || { echo "the ${size}x${size} icon is $got"; exit 1; }
+done
+# The man page is --help's own text.
+zcat "$root/usr/share/man/man1/telmur-terminal.1.gz" | grep -q 'Appends every received byte' \
+  || { echo "the man page does not carry the --log option"; exit 1; }
+desktop-file-validate "$root/usr/share/applications/telmur-terminal.desktop"
+appstreamcli validate --no-net "$root/usr/share/metainfo/telmur-terminal.metainfo.xml" >/dev/null \
+  || { appstreamcli validate --no-net "$root/usr/share/metainfo/telmur-terminal.metainfo.xml"; exit 1; }
+
 (cd "$build" && cpack -G DEB -B "$root/package" >/dev/null)
 deb=$(ls "$root"/package/telmur-terminal_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -31,4 +46,8 @@ for needed in fonts-liberation2 fonts-symbola libqt6widgets6 libqt6gui6; do
 done
 contents=$(dpkg-deb -c "$deb")
 [[ "$contents" == *"bin/telmur-terminal"* ]] || { echo "the package lacks the program"; exit 1; }
+# Debian's policy, as lintian reads it: no error and no warning.
+if ! report=$(lintian --fail-on error,warning "$deb" 2>&1); then
+  echo "lintian: $report"; exit 1
+fi
 echo "installed, started and packaged: $(basename "$deb"), Depends: $depends"

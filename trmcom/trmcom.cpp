@@ -3,6 +3,7 @@
 
 #include "com_meaning.h"
 #include "port.h"
+#include "receive_log.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,19 @@ trmcom::Port& port()
 {
     static trmcom::Port thePort;
     return thePort;
+}
+
+trmcom::ReceiveLog& receiveLog()
+{
+    static trmcom::ReceiveLog theLog;
+    return theLog;
+}
+
+// The port's word, and the log's on a line of its own when one was asked for.
+std::string report()
+{
+    const std::string& note = receiveLog().note();
+    return note.empty() ? port().message() : port().message() + "\n" + note;
 }
 
 std::int32_t asResult(bool done)
@@ -42,8 +56,23 @@ extern "C" {
 std::int32_t OPENCOM(const char* mode) { return port().open(mode); }
 std::int32_t CLOSECOM() { port().close(); return 0; }
 std::int32_t TIMEOUTS(std::int32_t seconds) { port().setSendTimeout(seconds); return 0; }
-std::int32_t INBUFFER() { return port().waiting(); }
-std::int32_t READBYTE() { return port().readByte(); }
+
+std::int32_t INBUFFER()
+{
+    const int waiting = port().waiting();
+    // The receive poll reads until nothing waits: the end of its tick.
+    if (waiting == 0)
+        receiveLog().flush();
+    return waiting;
+}
+
+std::int32_t READBYTE()
+{
+    const int byte = port().readByte();
+    if (byte >= 0)
+        receiveLog().add(static_cast<std::uint8_t>(byte));
+    return byte;
+}
 
 std::int32_t SENDBYTE(std::int32_t value)
 {
@@ -71,7 +100,7 @@ std::int32_t DELAY(double milliseconds)
 
 std::int32_t COMINFO(char* text, std::int32_t size)
 {
-    writeText(port().message(), text, size);
+    writeText(report(), text, size);
     switch (port().state()) {
     case trmcom::Port::State::Open: return 1;
     case trmcom::Port::State::Closed: return 0;
@@ -111,6 +140,11 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     trmcom::setCommandLinePort(comNumber, device ? device : "");
     return 1;
+}
+
+std::int32_t LOGFILE(const char* path)
+{
+    return asResult(receiveLog().start(path ? path : ""));
 }
 
 }

@@ -1,14 +1,18 @@
 #include "Telmur_trm5.h"
 
 #include "compact_view.h"
+#include "compact_view_accessible.h"
 #include "editor_lines.h"
 #include "memo.h"
+#include "save_as_action.h"
 #include "selector_box.h"
+#include "selector_box_accessible.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -92,6 +96,9 @@ TForm1::~TForm1() = default;
 
 void TForm1::createControls()
 {
+    // Before any control exists: Qt keeps the first interface it makes for one.
+    installCompactViewAccessibility();
+    installSelectorBoxAccessibility();
     setWindowTitle(QStringLiteral("TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits "));
     setFont(fontFor(Face::R8));
     resize(763, 493);
@@ -125,6 +132,13 @@ void TForm1::createControls()
     MemoTextIn = memo(this, Face::B8, 344, 80, 401, 313);
     // The view is never trimmed; an undo history would double what it holds.
     MemoTextIn->setUndoRedoEnabled(false);
+    // Its own context menu, and "Speichern unter…" below it.
+    MemoTextIn->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(MemoTextIn, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(MemoTextIn->createStandardContextMenu(at));
+        addSaveAsAction(*menu, MemoTextIn, [this] { return MemoTextIn->toPlainText(); });
+        menu->exec(MemoTextIn->viewport()->mapToGlobal(at));
+    });
     Clear = button(this, QStringLiteral("Alle Memos löschen"), Face::R8, 208, 344, 113, 33);
     CTSin = checkBox(this, "CTS", 16, 400, 57);
     DSRin = checkBox(this, "DSR", 72, 400, 57);
@@ -154,6 +168,24 @@ void TForm1::createControls()
     ComSel->setFocus();
 
     textInLines_ = std::make_unique<EditorLines>(MemoTextIn);
+    nameForScreenReaders();
+}
+
+// Each selector by its label, each memo by what it holds; the window looks
+// and tabs as before.
+void TForm1::nameForScreenReaders()
+{
+    const std::pair<SelectorBox*, QLabel*> labelled[] = {{ComSel, Label1}, {BaudSel, Label2},
+                                                         {ParitySel, Label3}, {BitsSel, Label4},
+                                                         {StopSel, Label5}, {PufferSel, Label6}};
+    for (const auto& [box, label] : labelled) {
+        box->setAccessibleName(label->text());
+        label->setBuddy(box);
+    }
+    MemoBinIn->setAccessibleName(QStringLiteral("Empfangene Bytes dezimal"));
+    MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
+    MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
+    MemoTextOut->setAccessibleName(QStringLiteral("Text senden"));
 }
 
 void TForm1::connectHandlers()
@@ -202,6 +234,8 @@ void TForm1::ClearClick()
     MemoTextOut->clear();
     BinLine = 0;
     TextLine = 0;
+    // A screen reader hears that the numbers are gone before new ones come.
+    announceNewText(*MemoBinIn);
 }
 
 void TForm1::setStatus(const QString& text)

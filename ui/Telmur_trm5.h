@@ -99,6 +99,7 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    void nameForScreenReaders();
     void setStatus(const QString& text);
     void showPortStateInSuccess();
     void takeTheFrame();

@@ -1,5 +1,7 @@
 #include "compact_view.h"
 
+#include "save_as_action.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -173,6 +175,7 @@ void CompactView::contextMenuEvent(QContextMenuEvent* event)
     QAction* copy = menu.addAction(tr("&Copy"), this, [this] { copySelection(); });
     copy->setEnabled(anchor_ >= 0);
     menu.addAction(tr("Select &All"), this, [this] { selectAll(); });
+    addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());
 }
 

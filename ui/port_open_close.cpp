@@ -61,7 +61,8 @@ void TForm1::CloseClick()
     Timer1->stop();
 }
 
-// The library's word on the port goes into the tool tip of Success. A port
+// The library's word on the port goes into the tool tip of Success, and for
+// the keyboard into the window's What's This (Shift+F1 anywhere). A port
 // that goes away after opening, or comes back, changes the status text too:
 // the window must not claim an open port that is gone.
 void TForm1::showPortStateInSuccess()
@@ -69,8 +70,10 @@ void TForm1::showPortStateInSuccess()
     char text[1024];
     const auto state = static_cast<PortState>(COMINFO(text, sizeof text));
     const QString word = QString::fromUtf8(text);
-    if (Success->toolTip() != word)
+    if (Success->toolTip() != word) {
         Success->setToolTip(word);
+        setWhatsThis(word);
+    }
     if (Timer1->isActive() && shownPortState_ == PortState::Open && state == PortState::Failed)
         setStatus(errorText);
     else if (Timer1->isActive() && shownPortState_ == PortState::Failed && state == PortState::Open)

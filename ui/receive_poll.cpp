@@ -5,6 +5,7 @@
 #include "TRMCOMdec.h"
 #include "code_page.h"
 #include "compact_view.h"
+#include "compact_view_accessible.h"
 #include "editor_lines.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ void TForm1::Timer1Timer()
     }
     decimal.flush();
     text.flush();
+    announceNewText(*MemoBinIn);
 
     CTSin->setChecked(CTS() == 1);
     DSRin->setChecked(DSR() == 1);

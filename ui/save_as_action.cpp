@@ -1,12 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "save_as_action.h"
 
+#include "code_page.h"
+
+#include <QFileDialog>
+#include <QHash>
 #include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace {
+
+const QString title = QStringLiteral("Speichern unter…");
+
+// The code each character the views show stands for.
+unsigned char codeShownAs(QChar character)
+{
+    static const auto codes = [] {
+        QHash<char16_t, unsigned char> made;
+        const std::array<QChar, 256>& shown = codepage::shownCharacters();
+        for (int code = 1; code < 256; ++code)
+            made.insert(shown[code].unicode(), static_cast<unsigned char>(code));
+        return made;
+    }();
+    return codes.value(character.unicode(), '?');
+}
+
+QByteArray inShownCodePage(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text)
+        bytes.append(c == u'\n' ? '\n' : static_cast<char>(codeShownAs(c)));
+    return bytes;
+}
+
+}  // namespace
+
+bool saveViewText(const QString& path, const QString& text, QString& why)
+{
+    QSaveFile file(path);
+    // Text mode writes the platform's own line break for each '\n'.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(inShownCodePage(text)) >= 0
+        && file.commit())
+        return true;
+    why = QStringLiteral("%1 konnte nicht gespeichert werden: %2").arg(path, file.errorString());
+    return false;
+}
 
 void addSaveAsAction(QMenu& menu, QWidget* view, std::function<QString()> viewText)
 {
-    // Filled in with the file dialog and the code-page encoding.
-    Q_UNUSED(menu);
-    Q_UNUSED(view);
-    Q_UNUSED(viewText);
+    menu.addSeparator();
+    menu.addAction(title, view, [view, viewText = std::move(viewText)] {
+        const QString path = QFileDialog::getSaveFileName(
+            view, title, QString(), QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+        if (path.isEmpty())
+            return;
+        QString why;
+        if (!saveViewText(path, viewText(), why))
+            QMessageBox::warning(view, title, why);
+    });
 }

@@ -97,6 +97,23 @@ class Board:
         return self.master is not None
 
 
+def virtual_display():
+    """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    os.close(read_end)
+    return xvfb, ":" + number.decode().strip()
+
+
 class TerminalUnderX:
     """With window_manager=True an openbox of the test's own frames the
     window, with a scratch home so that no one's settings take part."""
@@ -111,25 +128,14 @@ class TerminalUnderX:
         self.terminal = None
         self.window = None
 
-    def start(self, **terminal_env):
-        """Xvfb, then the terminal. terminal_env changes the terminal's
-        environment only; a value of None removes a variable."""
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_end)
+    def start(self, args=(), device=None, **terminal_env):
+        """Xvfb, then the terminal with args, COM2 naming the board or the given device. terminal_env changes the
+        terminal's environment only; a value of None removes a variable."""
+        self.xvfb, display = virtual_display()
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
-        self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(),
-                        TELMUR_COM2=self.board.link, HOME=home,
+        self.env = dict(os.environ, DISPLAY=display,
+                        TELMUR_COM2=device or self.board.link, HOME=home,
                         XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("QT_QPA_PLATFORM", None)
         if self.window_manager:
@@ -138,9 +144,9 @@ class TerminalUnderX:
             wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
                                                    check=False),
                      what="the window manager")
-        self.launch(**terminal_env)
+        self.launch(args, **terminal_env)
 
-    def launch(self, **terminal_env):
+    def launch(self, args=(), **terminal_env):
         """Starts the terminal (again) on the running display."""
         program_env = dict(self.env)
         for name, value in terminal_env.items():
@@ -151,7 +157,7 @@ class TerminalUnderX:
         if getattr(self, "log", None):
             self.log.close()
         self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
-        self.terminal = subprocess.Popen([self.program], env=program_env,
+        self.terminal = subprocess.Popen([self.program, *args], env=program_env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]

@@ -156,4 +156,10 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
     return 1;
 }
 
+std::int32_t LOGFILE(const char* path)
+{
+    fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
+    return library().logResult;
+}
+
 }

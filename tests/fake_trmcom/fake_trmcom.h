@@ -19,6 +19,7 @@ struct Library {
     std::string word = "no port opened yet";
     std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
     std::function<void()> duringDelay;     // runs inside each DELAY
+    int logResult = 1;          // what LOGFILE returns
     bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
     // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes

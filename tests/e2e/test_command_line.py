@@ -1,0 +1,118 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program's command line and its start without a display, run as a
+person or a script would run it."""
+
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from terminal_under_x import virtual_display
+
+PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
+HINT = r"Try 'telmur-terminal --help' for the options\.\n"
+
+# Arguments; exit code, or None where the window opens and the program runs
+# on; what stdout and stderr must match in full.
+ROWS = [
+    ("help", ["--help"], 0,
+     r"Usage: telmur-terminal \[options\]\n(.*\n)*  --log <FILE> +Appends every received byte(.*\n)*", ""),
+    ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\]\n(.*\n)*", ""),
+    ("version", ["--version"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
+    ("version, short", ["-v"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
+    ("unknown option", ["--bogus"], 2, "", r"telmur-terminal: Unknown option 'bogus'\.\n" + HINT),
+    ("log without its file", ["--log"], 2, "", r"telmur-terminal: Missing value after '--log'\.\n" + HINT),
+    ("log with an empty file name", ["--log", ""], 2, "", r"telmur-terminal: --log needs a file name\n" + HINT),
+    ("a stray argument", ["COM2"], 2, "", r"telmur-terminal: unexpected argument 'COM2'\n" + HINT),
+    ("a bad option among good ones", ["--log", "x.log", "-x"], 2, "",
+     r"telmur-terminal: Unknown option 'x'\.\n" + HINT),
+    ("nothing", [], None, "", ""),
+    ("log to a file", ["--log", "{dir}/fresh.log"], None, "", ""),
+]
+
+WITHOUT_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
+
+
+RUNTIME = tempfile.mkdtemp(prefix="telmur-runtime-")
+
+
+def environment(**changes):
+    env = {k: v for k, v in os.environ.items() if k not in WITHOUT_DISPLAY}
+    # Qt's own warning about a missing runtime folder is not the program's output.
+    env["XDG_RUNTIME_DIR"] = RUNTIME
+    env.update(changes)
+    return env
+
+
+def free_display():
+    n = 1000 + os.getpid() % 5000
+    while os.path.exists(f"/tmp/.X11-unix/X{n}"):
+        n += 1
+    return f":{n}"
+
+
+class CommandLineTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.xvfb, cls.display = virtual_display()
+        cls.dir = tempfile.TemporaryDirectory(prefix="telmur-cli-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xvfb.terminate()
+        cls.xvfb.wait()
+        cls.dir.cleanup()
+        shutil.rmtree(RUNTIME, ignore_errors=True)
+
+    def windows(self):
+        found = subprocess.run(["xdotool", "search", "--name", "TELMUR - TERMINAL"],
+                               env=environment(DISPLAY=self.display), capture_output=True, text=True)
+        return found.stdout.split()
+
+    def test_each_option_as_its_row_says(self):
+        for name, arguments, code, out, err in ROWS:
+            arguments = [a.format(dir=self.dir.name) for a in arguments]
+            # The answers that end the program come with and without a display.
+            displays = [self.display] if code is None else [self.display, None]
+            for display in displays:
+                with self.subTest(name, display=display):
+                    env = environment(DISPLAY=display) if display else environment()
+                    run = subprocess.Popen([PROGRAM, *arguments], env=env, text=True,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                    if code is None:
+                        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                        "TELMUR - TERMINAL"], env=env, capture_output=True, timeout=20,
+                                       check=True)
+                        self.assertIsNone(run.poll())
+                        run.terminate()
+                    stdout, stderr = run.communicate(timeout=20)
+                    if code is not None:
+                        self.assertEqual(run.returncode, code, stderr)
+                        self.assertEqual(self.windows(), [])
+                    self.assertRegex(stdout, "^" + out + r"\Z")
+                    self.assertRegex(stderr, "^" + err + r"\Z")
+
+    def test_no_display_is_said_in_one_line(self):
+        rows = [
+            ("no display variable", {}, r"no display to show the window on; set DISPLAY \(X11\) or "
+                                        r"WAYLAND_DISPLAY \(Wayland\)"),
+            ("DISPLAY names no running server", {"DISPLAY": free_display()},
+             r"cannot reach the X display ':\d+' that DISPLAY names; set DISPLAY"),
+            ("a Wayland session without its display", {"XDG_SESSION_TYPE": "wayland",
+                                                       "WAYLAND_DISPLAY": "telmur-no-such-display"},
+             r"cannot reach the Wayland display 'telmur-no-such-display' that WAYLAND_DISPLAY names"),
+            ("the X platform asked for by name", {"QT_QPA_PLATFORM": "xcb"}, r"no display to show"),
+        ]
+        for name, changes, said in rows:
+            with self.subTest(name):
+                run = subprocess.run([PROGRAM], env=environment(**changes), capture_output=True,
+                                     text=True, timeout=20)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stdout, "")
+                self.assertRegex(run.stderr, r"^telmur-terminal: [^\n]*" + said + r"[^\n]*\n\Z")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

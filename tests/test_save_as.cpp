@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// "Speichern unter…": the receive views' text saved as they show it.
+#include "compact_view.h"
+#include "save_as_action.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Chooses "Speichern unter…" in the context menu that opens on target, and
+// the path in the file dialog that follows; both are modal, so the choices
+// are made from inside their loops.
+void saveThroughContextMenu(QWidget* target, const QString& path)
+{
+    QTimer::singleShot(0, [path] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* save = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text() == QString::fromUtf8("Speichern unter…"))
+                save = action;
+        QVERIFY(save);
+        QTimer::singleShot(0, [path] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        save->trigger();
+        menu->close();
+    });
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+}
+
+}  // namespace
+
+class SaveAsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writesTheCodePageTheViewsShow_data();
+    void writesTheCodePageTheViewsShow();
+    void aFileThatCannotBeWrittenIsSaidAndNothingIsLeft();
+    void bothReceiveViewsOfferIt_data();
+    void bothReceiveViewsOfferIt();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void SaveAsTest::writesTheCodePageTheViewsShow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("Windows-1252 letters") << QString::fromUtf8("Grüße € ÿ")
+                                          << QByteArray("Gr\xfc\xdf"
+                                                        "e \x80 \xff");
+    QTest::newRow("control pictures as their codes")
+        << QString::fromUtf8("HI\u240d\u241b\u2421\u2401") << QByteArray("HI\r\x1b\x7f\x01");
+    QTest::newRow("a character the code page lacks")
+        << QString::fromUtf8("a\u2603b") << QByteArray("a?b");
+    QTest::newRow("line breaks as the view has them")
+        << QString("72 73 13 \n10 ") << QByteArray("72 73 13 \n10 ");
+}
+
+void SaveAsTest::writesTheCodePageTheViewsShow()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const QString path = dir_.filePath("saved.txt");
+    QString why;
+    QVERIFY2(saveViewText(path, text, why), qPrintable(why));
+    QCOMPARE(contentsOf(path), bytes);
+}
+
+void SaveAsTest::aFileThatCannotBeWrittenIsSaidAndNothingIsLeft()
+{
+    const QString path = dir_.filePath("missing/saved.txt");
+    QString why;
+    QVERIFY(!saveViewText(path, "text", why));
+    QVERIFY2(why.startsWith(path + " konnte nicht gespeichert werden: ")
+                 && why.size() > path.size() + 36,
+             qPrintable(why));
+    QVERIFY(!QFile::exists(dir_.filePath("missing")));
+}
+
+void SaveAsTest::bothReceiveViewsOfferIt_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<QByteArray>("saved");
+    // 72 73 13 10 and 65 received: the views' lines as the poll made them.
+    QTest::newRow("decimal view") << true << QByteArray("72 73 13 10 65 ");
+    QTest::newRow("text view") << false << QByteArray("HI\r\nA");
+}
+
+void SaveAsTest::bothReceiveViewsOfferIt()
+{
+    QFETCH(bool, decimal);
+    QFETCH(QByteArray, saved);
+    auto form = freshWindow();
+    form->show();
+    fake::library().received = {72, 73, 13, 10, 65};
+    form->Timer1Timer();
+    const QString path = dir_.filePath(decimal ? "decimal.txt" : "text.txt");
+    QWidget* target = decimal ? form->MemoBinIn->viewport() : form->MemoTextIn->viewport();
+    saveThroughContextMenu(target, path);
+    QTRY_COMPARE(contentsOf(path), saved);
+}
+
+QTEST_MAIN(SaveAsTest)
+#include "test_save_as.moc"

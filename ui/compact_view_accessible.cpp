@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "compact_view_accessible.h"
+
+#include "compact_view.h"
+
+#include <QAccessibleWidget>
+#include <QHash>
+
+namespace {
+
+class CompactViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit CompactViewAccessible(CompactView* view)
+        : QAccessibleWidget(view, QAccessible::EditableText)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+
+    // The view holds no caret and selects whole lines only with the mouse;
+    // the place a reader follows is the end, where new numbers arrive.
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return characterCount(); }
+    void setCursorPosition(int) override {}
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = view()->toPlainText();
+        const qsizetype end = endOffset < 0 || endOffset > all.size() ? all.size() : endOffset;
+        const qsizetype start = std::clamp<qsizetype>(startOffset, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(view()->toPlainText().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+    using QAccessibleWidget::text;
+
+private:
+    const CompactView* view() const { return static_cast<const CompactView*>(object()); }
+};
+
+QAccessibleInterface* compactViewInterface(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("CompactView") && object && object->isWidgetType())
+        return new CompactViewAccessible(static_cast<CompactView*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
+{
+    Change change;
+    const int count = lines.lineCount();
+    const qsizetype last = count > 0 ? lines.readLine(count - 1).size() : 0;
+    if (lapsed_) {
+        lapsed_ = false;
+        offset_ = count > 0 ? count - 1 : 0;
+        for (int i = 0; i < count; ++i)
+            offset_ += lines.readLine(i).size();
+        lines_ = count;
+        last_ = last;
+        return change;
+    }
+    if (count < lines_ || (count == lines_ && last < last_)) {
+        change.emptied = true;
+        lines_ = 0;
+        last_ = 0;
+        offset_ = 0;
+    }
+    change.position = static_cast<int>(offset_);
+    // Only the last line grows, and lines are added after it; each break
+    // between two lines counts one character.
+    for (int i = std::max(lines_ - 1, 0); i < count; ++i) {
+        const QStringView line = lines.readLine(i);
+        const QStringView part = i == lines_ - 1 ? line.mid(last_) : line;
+        const bool broken = i != lines_ - 1 && i > 0;
+        offset_ += part.size() + (broken ? 1 : 0);
+        if (broken)
+            change.added += u'\n';
+        change.added += part;
+    }
+    lines_ = count;
+    last_ = last;
+    return change;
+}
+
+void installCompactViewAccessibility()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(compactViewInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void announceNewText(CompactView& view)
+{
+    static QHash<const CompactView*, NewTextTracker> trackers;
+    auto found = trackers.find(&view);
+    if (found == trackers.end()) {
+        QObject::connect(&view, &QObject::destroyed, [&view] { trackers.remove(&view); });
+        found = trackers.insert(&view, NewTextTracker{});
+    }
+    if (!QAccessible::isActive()) {
+        found->lapse();
+        return;
+    }
+    const NewTextTracker::Change change = found->look(view.lines());
+    if (!change.any())
+        return;
+    if (change.emptied) {
+        QAccessibleTextUpdateEvent emptied(&view, 0, QString(), view.toPlainText());
+        QAccessible::updateAccessibility(&emptied);
+        return;
+    }
+    QAccessibleTextInsertEvent inserted(&view, change.position, change.added);
+    QAccessible::updateAccessibility(&inserted);
+}
