@@ -244,32 +244,47 @@ void TForm1::showEvent(QShowEvent* event)
     if (placement_ != Placement::NotShown)
         return;
     placement_ = Placement::AwaitingFrame;
-    fitOuterSize();
+    fitOuterSize(QMargins());
+    // A window manager tells its frame within moments of mapping the window;
+    // without one no frame comes.
+    QTimer::singleShot(1000, this, [this] {
+        takeTheFrame();
+        placement_ = Placement::Done;
+    });
 }
 
-// A window manager frames a window before it maps it, so the frame is known
-// once the window is exposed; until the window manager has sized its frame,
-// the frame may read smaller than the window, and is asked again.
 bool TForm1::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    if (placement_ == Placement::AwaitingFrame && windowHandle() && windowHandle()->isExposed()) {
-        const QSize frame = frameSize() - size();
-        if (frame.width() >= 0 && frame.height() >= 0) {
-            placement_ = Placement::Done;
-            if (!frame.isNull())
-                fitOuterSize();
-        }
-    }
+    if (placement_ == Placement::AwaitingFrame && windowHandle() && windowHandle()->isExposed())
+        takeTheFrame();
     return handled;
 }
 
-void TForm1::fitOuterSize()
+// The window's own record of its frame can lag behind, so the frame is asked
+// of the platform. While the window manager is still sizing it, the frame
+// can read as smaller than the window; that is not yet the frame.
+void TForm1::takeTheFrame()
+{
+    if (placement_ != Placement::AwaitingFrame || !windowHandle())
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return;
+    placement_ = Placement::Done;
+    fitOuterSize(frame);
+}
+
+void TForm1::fitOuterSize(const QMargins& frame)
 {
     const QSize outer(763, 493);
-    resize(outer - (frameSize() - size()));
+    resize(outer.shrunkBy(frame));
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+        const QPoint outerTopLeft = area.center() - QPoint(outer.width() / 2, outer.height() / 2);
+        if (windowHandle())
+            windowHandle()->setPosition(outerTopLeft + QPoint(frame.left(), frame.top()));
+        else
+            move(outerTopLeft);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "received_bytes.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -103,7 +104,8 @@ private:
     void nameForScreenReaders();
     void setStatus(const QString& text);
     void showPortStateInSuccess();
-    void fitOuterSize();
+    void takeTheFrame();
+    void fitOuterSize(const QMargins& frame);
 
     void watchPorts();
 

@@ -219,6 +219,16 @@ class TerminalUnderX:
         _, _, width, height = self.geometry()
         return width + left + right, height + top + bottom
 
+    def outer_position(self):
+        """Where the frame's top left stands on the screen."""
+        values = {}
+        for line in self.x("xwininfo", "-id", self.window).splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        left, _, top, _ = self.frame_extents()
+        return (int(values["Absolute upper-left X"]) - left,
+                int(values["Absolute upper-left Y"]) - top)
+
     def keyboard_layout(self, layout):
         self.x("setxkbmap", layout)
 

@@ -22,6 +22,8 @@ MEMO_TEXT_OUT = (224, 250)
 MEMO_BIN_IN = (540, 30)
 MEMO_TEXT_IN = (540, 230)
 SUCCESS = (40, 256, 100, 14)
+# The 763 x 493 window centred on the 1024 x 768 screen.
+CENTRED = ((1024 - 763) // 2, (768 - 493) // 2)
 CR_PICTURE = "\u240d"  # how the text view draws a received 13
 
 
@@ -63,6 +65,7 @@ class TerminalTest(unittest.TestCase):
     def test_window_appears_with_its_caption_and_size(self):
         self.assertEqual(self.t.title(), "TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits ")
         self.assertEqual(self.t.geometry()[2:], (763, 493))
+        self.assertEqual(self.t.outer_position(), CENTRED)
 
     def test_open_applies_1200_baud_and_2_stop_bits(self):
         settings = self.board.settings()
@@ -206,10 +209,12 @@ class WindowManagerTest(unittest.TestCase):
         t = TerminalUnderX(PROGRAM, window_manager=True)
         try:
             t.start()
+            wait_for(lambda: t.frame_extents()[2] > 0, what="the window framed")
             left, right, top, bottom = t.frame_extents()
-            self.assertGreater(top, 0, "the window manager framed the window")
+            wait_for(lambda: t.geometry()[2:] == (763 - left - right, 493 - top - bottom),
+                     what="the client area smaller by the frame")
             self.assertEqual(t.outer_size(), (763, 493))
-            self.assertEqual(t.geometry()[2:], (763 - left - right, 493 - top - bottom))
+            wait_for(lambda: t.outer_position() == CENTRED, what="the frame centred")
             # The controls stand at their client positions.
             closed = t.picture(*SUCCESS)
             t.click(*OPEN)
