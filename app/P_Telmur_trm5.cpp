@@ -3,6 +3,7 @@
 #include "Telmur_trm5.h"
 #include "command_line.h"
 #include "display_check.h"
+#include "port_listing.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -47,6 +48,13 @@ int main(int argc, char* argv[])
         std::fputs(line.forStdout.toLocal8Bit().constData(), stdout);
         std::fputs(line.forStderr.toLocal8Bit().constData(), stderr);
         return line.exitCode;
+    }
+    // The command line's COM numbers come before everything else the library knows.
+    for (const auto& [comNumber, device] : line.ports)
+        OVERRIDECOM(comNumber, device.toLocal8Bit().constData());
+    if (line.listPorts) {
+        std::fputs(portListing().toLocal8Bit().constData(), stdout);
+        return 0;
     }
     // One plain line, rather than Qt's abort, where no window can be shown.
     if (const QString why = unreachableDisplay(); !why.isEmpty()) {

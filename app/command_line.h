@@ -3,6 +3,8 @@
 // system is touched, so --help and --version answer without a display.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,8 @@ struct CommandLine {
     int exitCode = 0;       // with ExitNow: 0 after --help/--version, 2 after a bad option
     QString forStdout;      // what to print before exiting
     QString forStderr;
+    QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order
+    bool listPorts = false;            // --list-ports: print them and exit
     QString logFile;        // --log: where received bytes are appended; empty for none
 };
 

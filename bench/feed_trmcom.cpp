@@ -31,4 +31,20 @@ std::int32_t COMINFO(char* text, std::int32_t size)
         std::strncpy(text, "in-memory feed", static_cast<size_t>(size));
     return 1;
 }
+// No ports to find: the feed stands in for COM2 whatever it is given.
+std::int32_t LISTPORTS(char* text, std::int32_t size)
+{
+    if (text && size > 0)
+        text[0] = '\0';
+    return 0;
+}
+std::int32_t PORTCHANGES() { return 0; }
+std::int32_t COMMEANING(std::int32_t, char* text, std::int32_t size)
+{
+    if (text && size > 0)
+        std::strncpy(text, "in-memory feed", static_cast<size_t>(size));
+    return 1;
+}
+std::int32_t ASSIGNCOM(std::int32_t, const char*) { return 0; }
+std::int32_t OVERRIDECOM(std::int32_t, const char*) { return 1; }
 }

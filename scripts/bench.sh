@@ -8,3 +8,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$here/build-release/bench_receive_feed"
 "$here/build-release/bench_receive_pty"
 "$here/build-release/bench_key_latency"
+umockdev-wrapper /usr/bin/python3 "$here/bench/bench_port_watch.py" "$here/build-release/telmur-terminal" \
+  "$here/build-release/libtrmcom.so"

@@ -6,8 +6,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   fonts-liberation2 fonts-symbola
-  xvfb xauth x11-utils xdotool xclip imagemagick
-  python3 procps file dpkg-dev libxcb1-dev
+  xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick openbox
+  python3 procps file dpkg-dev socat libxcb1-dev
+  libudev-dev umockdev gir1.2-umockdev-1.0 python3-gi
   librsvg2-bin help2man lintian appstream desktop-file-utils
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 dbus
 )

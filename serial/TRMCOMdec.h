@@ -5,10 +5,14 @@
 // at a time, and every function is harmless while no port is open: the
 // queries then answer 0, the setters and SENDBYTE do nothing.
 //
-// A COM number means the device named by the environment variable
-// TELMUR_COM<n> (a device path, or loop:// for the built-in loopback plug),
-// else the platform's own name for that port (Linux: /dev/ttyS<n-1>,
-// Windows: COM<n>; macOS has none, the variable is needed there).
+// A COM number means, first found: the device the program's command line
+// gave it (OVERRIDECOM); the environment variable TELMUR_COM<n> (a device
+// path, or loop:// for the built-in loopback plug); the device the user gave
+// that number (ASSIGNCOM), kept in their configuration and found again by
+// its serial number in any socket; else the platform's own port, where that
+// UART really exists (Linux: /dev/ttyS<n-1>, Windows: COM<n>; macOS has none).
+// A build without a port list (no Qt) takes the platform's port unchecked
+// and remembers nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +23,9 @@ extern "C" {
 // names, closing a port that is still open first. Fields may carry blanks
 // around them; parity is one of N O E M S in either case, data bits 5 to 8,
 // stop bits 1, 1.5 or 2. The outputs DTR, RTS and TXD start inactive.
+// When the COM number has no device of its own and exactly one adapter
+// present has no number either, OPENCOM gives it this number for good (as
+// ASSIGNCOM does) and opens it; COMINFO says so.
 // Returns the COM number (above 0) when the port is open, 0 on any failure;
 // COMINFO then tells why.
 std::int32_t OPENCOM(const char* mode);
@@ -27,13 +34,13 @@ std::int32_t OPENCOM(const char* mode);
 std::int32_t CLOSECOM();
 
 // Sets how long SENDBYTE may wait for room in the output queue, in seconds
-// (0 means: do not wait). Returns 0.
+// (0 or less means: do not wait; more than 60 waits 60). Returns 0.
 std::int32_t TIMEOUTS(std::int32_t seconds);
 
 // Non-zero while a received byte waits to be read, 0 otherwise. Asks the
 // operating system, so bytes that arrived a moment ago count. This is also
 // where the library notices a device that went away, and reopens it with
-// the same settings when it is back.
+// the same settings when it is back (a remembered adapter in any socket).
 std::int32_t INBUFFER();
 
 // The next received byte, 0 to 255; -1 when none waits.
@@ -69,6 +76,40 @@ std::int32_t DELAY(double milliseconds);
 // open, -1 after a failed open or while the device is gone, 0 when no port
 // was opened or it was closed.
 std::int32_t COMINFO(char* text, std::int32_t size);
+
+// The serial ports present now, one line each, tab-separated, in UTF-8:
+// "<COM numbers that mean it, comma-separated, maybe none>\t<device>\t
+// <stable path such as /dev/serial/by-id/..., maybe empty>\t<description>\n",
+// and last the loopback plug loop://, which is always there. A build without
+// a port list lists nothing.
+// Written zero-terminated into text (at most size bytes, cut at a character
+// boundary). Returns the length the whole list needs, without the zero, so
+// a caller with too small a buffer can ask again.
+std::int32_t LISTPORTS(char* text, std::int32_t size);
+
+// A number that changes whenever a port comes or goes or a COM number is
+// given or freed. Looks only at what the system announced, so it is cheap
+// enough to call once a second.
+std::int32_t PORTCHANGES();
+
+// What COM number n means now, in words for a person (UTF-8, written like
+// COMINFO's): the device, its description, whether it is present and where
+// that meaning comes from; with no device of its own, what OPENCOM would do
+// and how to choose one. Returns 1 when the device is present, 0 when it is
+// not, -1 when the library cannot tell, -2 when n has no device of its own.
+std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size);
+
+// Gives the present port at device (as LISTPORTS names it, or a link to it,
+// or loop://) COM number n for good: it keeps n when replugged in any socket and after a
+// restart, and whatever other number it had is freed. A null or empty device
+// frees n. Applies at the next OPENCOM. Returns 1 when done, 0 when the
+// device is not present or the choice cannot be stored.
+std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device);
+
+// Makes COM number n mean device (a path, or loop://) for this run, before
+// anything else; the program's command line comes here. A null or empty
+// device takes that back. Returns 1.
+std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device);
 
 // From now on appends every byte that READBYTE hands out, raw and unchanged,
 // to the file at path (a file name as the system's fopen takes it; created

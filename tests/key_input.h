@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTest>
+#include <map>
 
 inline void press(QWidget* widget, const QString& key)
 {

@@ -61,7 +61,10 @@ void LineSettingsTest::refusesABadModeStringNamingTheField_data()
     QTest::newRow("baud overflowing") << QByteArray("COM2:99999999999,N,7 ,2") << "baud rate";
     QTest::newRow("two parity letters") << QByteArray("COM2:1200,NO,7 ,2") << "parity \"NO\"";
     QTest::newRow("unknown parity") << QByteArray("COM2:1200,X,7 ,2") << "parity \"X\"";
-    QTest::newRow("code page parity") << QByteArray("COM2:1200,\xf6,7 ,2") << "parity";
+    // The mode string is in the terminal's code page, the reason in UTF-8.
+    QTest::newRow("code page parity") << QByteArray("COM2:1200,\xf6,7 ,2") << "parity \"ö\"";
+    QTest::newRow("code page baud rate") << QByteArray("COM2:1200\x80,N,7 ,2")
+                                         << "mode string \"COM2:1200€,N,7 ,2\": baud rate \"1200€\"";
     QTest::newRow("four data bits") << QByteArray("COM2:1200,N,4,2") << "data bits \"4\"";
     QTest::newRow("nine data bits") << QByteArray("COM2:1200,N,9,2") << "data bits \"9\"";
     QTest::newRow("blank inside data bits") << QByteArray("COM2:1200,N,7 7,2") << "data bits \"7 7\"";

@@ -43,7 +43,7 @@ void LoopbackTest::everythingIsHarmlessWithNoPortOpen()
 void LoopbackTest::echoesEveryByteValue()
 {
     QCOMPARE(OPENCOM("COM2:1200,N,7 ,2"), 2);
-    QCOMPARE(info(), QString("COM2 = loop://, 1200 baud, 7N2"));
+    QCOMPARE(info(), QString("COM2 = loop://, 1200 baud, 7N2\nset by the environment (TELMUR_COM2)"));
     for (int b = 0; b < 256; ++b)
         QCOMPARE(SENDBYTE(b), 1);
     QCOMPARE(SENDBYTE(-1), 1);   // low eight bits: 255

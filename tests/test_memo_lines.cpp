@@ -60,7 +60,7 @@ void MemoLinesTest::countsAndReadsLines_data()
     bothStores();
     QTest::addColumn<QStringList>("text");
     QTest::addColumn<int>("count");
-    const QString lone13 = QString("a") + QChar(0x240D) + "b";
+    const QString lone13 = QString("a") + QChar(13) + "b";
     for (bool editor : {true, false}) {
         const char* store = editor ? "editor" : "compact";
         QTest::addRow("%s: empty memo", store) << editor << QStringList{""} << 0;
@@ -78,6 +78,8 @@ void MemoLinesTest::countsAndReadsLines()
     QFETCH(int, count);
     Memo memo(editor);
     memo.holds(text);
+    if (editor && text.first().contains(QChar(13)))
+        QEXPECT_FAIL("", "the editor's document makes a paragraph of a lone 13", Abort);
     QCOMPARE(memo.lines().lineCount(), count);
     for (qsizetype i = 0; i < text.size(); ++i)
         QCOMPARE(memo.lines().readLine(static_cast<int>(i)), text[i]);

@@ -1,7 +1,10 @@
 #include "selector_input.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QPushButton>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -10,7 +13,10 @@ class PortOpeningTest : public QObject {
 private slots:
     void opensWithTheModeStringOfTheSelectors_data();
     void opensWithTheModeStringOfTheSelectors();
+    void stopBitsFallBackToTheFirstEntryUnlessOnePicked_data();
     void stopBitsFallBackToTheFirstEntryUnlessOnePicked();
+    void stopBitsTakeAnEntryPickedFromTheList_data();
+    void stopBitsTakeAnEntryPickedFromTheList();
     void setsTheCheckedLinesThenTheTimeout_data();
     void setsTheCheckedLinesThenTheTimeout();
     void failedOpenShowsErrorAndStillPolls();
@@ -65,18 +71,70 @@ void PortOpeningTest::opensWithTheModeStringOfTheSelectors()
     QCOMPARE(TimeoutValue, 2);
 }
 
+void PortOpeningTest::stopBitsFallBackToTheFirstEntryUnlessOnePicked_data()
+{
+    QTest::addColumn<QString>("leaving");
+    QTest::newRow("left with Tab") << "Tab";
+    QTest::newRow("left by clicking Open") << "click";
+    QTest::newRow("Enter in the box") << "Enter";
+}
+
+// A typed text that equals an entry is still typed, not picked: the field is
+// "2" and the box shows "2", on every try.
 void PortOpeningTest::stopBitsFallBackToTheFirstEntryUnlessOnePicked()
 {
+    QFETCH(QString, leaving);
     auto form = freshWindow();
-    typeInto(form->StopSel, "1");
-    form->OpenClick();
-    QCOMPARE(fake::callsWithoutPolling().value(0), QString("OPENCOM(COM2:1200,N,7 ,2)"));
-    QCOMPARE(form->StopSel->text(), QString("2"));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        typeInto(form->StopSel, "1");
+        if (leaving == "Tab")
+            QTest::keyClick(form->StopSel, Qt::Key_Tab);
+        else if (leaving == "Enter")
+            QTest::keyClick(form->StopSel, Qt::Key_Return);
+        QTest::mouseClick(form->Open, Qt::LeftButton);
+        QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").value(attempt - 1),
+                 QString("OPENCOM(COM2:1200,N,7 ,2)"));
+        QCOMPARE(form->StopSel->text(), QString("2"));
+    }
+}
 
-    pickEntry(form->StopSel, 1);
+void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("picking");
+    QTest::newRow("a click in the opened list") << "7" << "list";
+    QTest::newRow("the typed text picked from the list") << "1" << "list";
+    QTest::newRow("arrow key") << "7" << "Down";
+    QTest::newRow("wheel") << "7" << "wheel";
+}
+
+void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, picking);
+    auto form = freshWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    typeInto(form->StopSel, typed);  // typed first: the pick still counts
+    if (picking == "list") {
+        pickEntry(form->StopSel, 1);
+    } else if (picking == "Down") {
+        form->StopSel->setFocus();
+        QTest::keyClick(form->StopSel, Qt::Key_Down);
+        QTest::keyClick(form->StopSel, Qt::Key_Down);
+    } else {
+        QWheelEvent down(QPointF(10, 10), form->StopSel->mapToGlobal(QPointF(10, 10)), {}, {0, -120},
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form->StopSel, &down);
+        QApplication::sendEvent(form->StopSel, &down);
+    }
+    QCOMPARE(form->StopSel->text(), QString("1"));
     pickEntry(form->BitsSel, 3);
-    form->OpenClick();
-    QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").value(1), QString("OPENCOM(COM2:1200,N,8 ,1)"));
+    QTest::mouseClick(form->Open, Qt::LeftButton);
+    QCOMPARE(fake::callsWithoutPolling().value(0), QString("OPENCOM(COM2:1200,N,8 ,1)"));
+    QCOMPARE(form->StopSel->text(), QString("1"));
 }
 
 void PortOpeningTest::setsTheCheckedLinesThenTheTimeout_data()
@@ -134,9 +192,12 @@ void PortOpeningTest::openWhilePollingKeepsTheTimerRunning()
 {
     auto form = freshWindow();
     form->OpenClick();
-    const int timer = form->Timer1->timerId();
+    QTest::qSleep(50);
+    const int untilTick = form->Timer1->remainingTime();
+    QVERIFY(untilTick < 100);
     form->OpenClick();
-    QCOMPARE(form->Timer1->timerId(), timer);
+    // A restarted timer would be a whole period from its next tick again.
+    QVERIFY(form->Timer1->remainingTime() <= untilTick);
     QCOMPARE(fake::callsWithoutPolling().filter("OPENCOM").size(), 2);
 }
 

@@ -3,6 +3,8 @@
 #include "posix_baud.h"
 
 #include <QFileInfo>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <csignal>
 #include <grp.h>
@@ -48,6 +50,52 @@ QByteArray readAll(qsizetype count, int timeoutMs = 10000)
     return got;
 }
 
+// The usual way of trying a terminal without hardware: two linked
+// pseudo-terminals, the terminal on one name, the board on the other.
+class SocatPair {
+public:
+    explicit SocatPair(const QString& dir) : near_(dir + "/ttyV0"), far_(dir + "/ttyV1")
+    {
+        socat_.start("socat", {"pty,link=" + near_ + ",raw,echo=0", "pty,link=" + far_ + ",raw,echo=0"});
+        QDeadlineTimer deadline(10000);
+        while (!(QFileInfo::exists(near_) && QFileInfo::exists(far_)) && !deadline.hasExpired())
+            QThread::msleep(10);
+        board_ = ::open(far_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+    ~SocatPair()
+    {
+        if (board_ >= 0)
+            ::close(board_);
+        socat_.terminate();
+        socat_.waitForFinished();
+    }
+    bool isReady() const { return board_ >= 0; }
+    QString nearName() const { return near_; }
+    int board() const { return board_; }
+
+private:
+    QString near_;
+    QString far_;
+    QProcess socat_;
+    int board_ = -1;
+};
+
+QByteArray readFrom(int fd, qsizetype count, int timeoutMs = 5000)
+{
+    QByteArray got;
+    QDeadlineTimer deadline(timeoutMs);
+    while (got.size() < count && !deadline.hasExpired()) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) != 1)
+            continue;
+        char buffer[256];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            got.append(buffer, n);
+    }
+    return got;
+}
+
 double cpuSeconds()
 {
     rusage use{};
@@ -77,6 +125,9 @@ private slots:
     void explainsWhyItCannotOpen_data();
     void explainsWhyItCannotOpen();
     void vanishingDeviceIsNoticedAndReopened();
+    void sendWaitsForRoomAsLongAsTheTimeoutSays();
+    void opensAgainWhateverStateTheLineWasLeftIn_data();
+    void opensAgainWhateverStateTheLineWasLeftIn();
 
 private:
     QTemporaryDir dir_;
@@ -93,6 +144,7 @@ void PosixPortTest::initTestCase()
 
 void PosixPortTest::init()
 {
+    qputenv("TELMUR_COM2", link_.toLocal8Bit());
     board_ = std::make_unique<FarEnd>(link_);
 }
 
@@ -251,10 +303,10 @@ void PosixPortTest::honoursALiveUucpLockFile()
 
 void PosixPortTest::reportsPermissionDenied()
 {
-    // No one may open the device, its owner included, as for a user not yet
-    // in dialout. Root passes any mode, so as root the attempt is made as
-    // nobody, who is neither owner nor in the group.
-    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0000) == 0);
+    if (geteuid() == 0)
+        QVERIFY(chown(board_->slavePath().toLocal8Bit().constData(), 0, 0) == 0);
+    // Root's child gives up root below; a normal user's device denies its owner too.
+    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), geteuid() == 0 ? 0600 : 0) == 0);
     int pipeFds[2];
     QCOMPARE(pipe(pipeFds), 0);
     const pid_t child = fork();
@@ -344,6 +396,79 @@ void PosixPortTest::vanishingDeviceIsNoticedAndReopened()
     QCOMPARE(readAll(4), QByteArray("back"));
     QCOMPARE(SENDBYTE('k'), 1);
     QCOMPARE(board_->read(1), QByteArray("k"));
+}
+
+// The board reads nothing, so the output queue fills up.
+void PosixPortTest::sendWaitsForRoomAsLongAsTheTimeoutSays()
+{
+    QVERIFY(OPENCOM("COM2:115200,N,8,1") > 0);
+    TIMEOUTS(0);
+    int queued = 0;
+    while (SENDBYTE('x') == 1 && queued < (1 << 24))
+        ++queued;
+    QVERIFY(queued < (1 << 24));
+
+    TIMEOUTS(1);
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(SENDBYTE('y'), 0);
+    QVERIFY2(waited.elapsed() >= 900, qPrintable(QString::number(waited.elapsed())));
+
+    // Room that appears while it waits takes the byte.
+    TIMEOUTS(5);
+    std::thread reader([this, queued] {
+        QThread::msleep(300);
+        board_->read(queued);
+    });
+    QCOMPARE(SENDBYTE('z'), 1);
+    reader.join();
+}
+
+void PosixPortTest::opensAgainWhateverStateTheLineWasLeftIn_data()
+{
+    QTest::addColumn<bool>("socat");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::addColumn<bool>("closeBetween");
+    QTest::newRow("socat pair, start-up settings") << true << QByteArray("COM2:1200,N,7 ,2") << true;
+    QTest::newRow("socat pair, open twice without close") << true << QByteArray("COM2:1200,N,7 ,2") << false;
+    QTest::newRow("socat pair, 8E2") << true << QByteArray("COM2:1200,E,8 ,2") << true;
+    // Left by another program in the state this terminal's settings give it.
+    QTest::newRow("raw, 2 stop bits already") << false << QByteArray("COM2:1200,N,7 ,2") << true;
+}
+
+// However the previous user left the line, the same settings open it again.
+void PosixPortTest::opensAgainWhateverStateTheLineWasLeftIn()
+{
+    QFETCH(bool, socat);
+    QFETCH(QByteArray, mode);
+    QFETCH(bool, closeBetween);
+    std::unique_ptr<SocatPair> pair;
+    int board = board_->master();
+    if (socat) {
+        pair = std::make_unique<SocatPair>(dir_.path());
+        QVERIFY(pair->isReady());
+        qputenv("TELMUR_COM2", pair->nearName().toLocal8Bit());
+        board = pair->board();
+    } else {
+        termios line = board_->lineSettings();
+        cfmakeraw(&line);
+        line.c_iflag |= IGNBRK;
+        line.c_cflag |= CLOCAL | CSTOPB;
+        QCOMPARE(tcsetattr(board, TCSANOW, &line), 0);
+    }
+    for (int round = 1; round <= 5; ++round) {
+        const int opened = OPENCOM(mode.constData());
+        QVERIFY2(opened == 2, qPrintable(QString("round %1: %2").arg(round).arg(info())));
+        const QByteArray out = "out" + QByteArray::number(round);
+        for (char byte : out)
+            QCOMPARE(SENDBYTE(static_cast<unsigned char>(byte)), 1);
+        QCOMPARE(readFrom(board, out.size()), out);
+        const QByteArray in = "in" + QByteArray::number(round);
+        QCOMPARE(::write(board, in.constData(), static_cast<size_t>(in.size())), ssize_t(in.size()));
+        QCOMPARE(readAll(in.size()), in);
+        if (closeBetween)
+            CLOSECOM();
+    }
 }
 
 QTEST_APPLESS_MAIN(PosixPortTest)

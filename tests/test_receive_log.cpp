@@ -53,6 +53,7 @@ private slots:
 
 private:
     QTemporaryDir dir_;
+    QString portWord_;  // what COMINFO says of the port alone
 };
 
 void ReceiveLogTest::init()
@@ -60,6 +61,7 @@ void ReceiveLogTest::init()
     QVERIFY(dir_.isValid());
     qputenv("TELMUR_COM2", "loop://");
     QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 2);
+    portWord_ = info();
 }
 
 void ReceiveLogTest::cleanup()
@@ -72,7 +74,7 @@ void ReceiveLogTest::appendsEveryByteRawOnceTheInputIsEmpty()
 {
     const QString path = dir_.filePath("all.log");
     QCOMPARE(LOGFILE(path.toLocal8Bit().constData()), 1);
-    QCOMPARE(info(), "COM2 = loop://, 1200 baud, 8N1\nlogging received bytes to " + path);
+    QCOMPARE(info(), portWord_ + "\nlogging received bytes to " + path);
 
     QByteArray every;
     for (int b = 0; b < 256; ++b)
@@ -134,7 +136,7 @@ void ReceiveLogTest::cannotOpenIsSaidOnceAndThePortGoesOn()
         QVERIFY(file.setPermissions(QFile::ReadOwner));
     }
     QCOMPARE(LOGFILE(path.toLocal8Bit().constData()), 0);
-    const QString expected = "COM2 = loop://, 1200 baud, 8N1\nnot logging: cannot open " + path
+    const QString expected = portWord_ + "\nnot logging: cannot open " + path
                              + " for appending: " + cause;
     QCOMPARE(info(), expected);
     send("on");
@@ -172,7 +174,7 @@ void ReceiveLogTest::anEmptyPathStopsLogging()
     send("b");
     receiveAll();
     QCOMPARE(contentsOf(path), QByteArray("a"));
-    QCOMPARE(info(), QString("COM2 = loop://, 1200 baud, 8N1"));
+    QCOMPARE(info(), portWord_);
 }
 
 QTEST_GUILESS_MAIN(ReceiveLogTest)

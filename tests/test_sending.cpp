@@ -4,12 +4,23 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
+#include <sys/resource.h>
 
 namespace {
+
+double cpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
 
 QStringList sent(const QList<int>& bytes)
 {
@@ -28,9 +39,12 @@ private slots:
     void decimalMemoSendsTheNumberOnEnter();
     void textMemoSendsEachKeyFoldedToUpperCase_data();
     void textMemoSendsEachKeyFoldedToUpperCase();
+    void inputMethodCharactersGoOutAsTyped_data();
+    void inputMethodCharactersGoOutAsTyped();
     void pasteSendsOnlyCtrlV();
     void pasteFromAnEmptyClipboardInsertsNothing();
     void tabMovesTheFocusAndSendsNothing();
+    void aLongPastedParagraphCostsAnIdleWindowNothing();
     void clearKeepsTheDigitsTyped();
     void monitorStartSendsSix127EachFollowedByASecond();
     void waitsShowTheBusyCursor();
@@ -92,7 +106,7 @@ void SendingTest::textMemoSendsEachKeyFoldedToUpperCase_data()
     QTest::newRow("Ctrl+letter is its control code") << QStringList{"Ctrl+A", "Ctrl+Z"} << QList<int>{1, 26} << "";
     QTest::newRow("upper half loses 32") << QStringList{"ä", "ÿ"} << QList<int>{196, 223} << "äÿ";
     QTest::newRow("euro is 128 in the code page") << QStringList{"€"} << QList<int>{96} << "€";
-    QTest::newRow("outside the code page is ?") << QStringList{"Ω"} << QList<int>{63} << "Ω";
+    QTest::newRow("outside the code page sends nothing") << QStringList{"Ω", "?"} << QList<int>{63} << "Ω?";
     QTest::newRow("keys without a character send nothing")
         << QStringList{"Left", "Home", "F5", "Delete"} << QList<int>{} << "";
 }
@@ -108,6 +122,45 @@ void SendingTest::textMemoSendsEachKeyFoldedToUpperCase()
     pressAll(form->MemoTextOut, keys);
     QCOMPARE(fake::library().calls, sent(bytes));
     QCOMPARE(form->MemoTextOut->toPlainText(), memo);
+}
+
+void SendingTest::inputMethodCharactersGoOutAsTyped_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::addColumn<QStringList>("commits");
+    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("dead circumflex and e") << false << QStringList{"ê"} << QList<int>{202} << "ê";
+    QTest::newRow("dead circumflex and space") << false << QStringList{"^"} << QList<int>{94} << "^";
+    QTest::newRow("acute and grave") << false << QStringList{"á", "à"} << QList<int>{193, 192} << "áà";
+    QTest::newRow("several characters at once") << false << QStringList{"a€"} << QList<int>{65, 96} << "a€";
+    QTest::newRow("outside the code page") << false << QStringList{"ĉ", "e"} << QList<int>{69} << "ĉe";
+    QTest::newRow("digits count as digits") << true << QStringList{"1", "2", "\r"} << QList<int>{12} << "12\n";
+}
+
+// Dead keys, Compose and input methods hand the memo committed text, not
+// key presses.
+void SendingTest::inputMethodCharactersGoOutAsTyped()
+{
+    QFETCH(bool, decimal);
+    QFETCH(QStringList, commits);
+    QFETCH(QList<int>, bytes);
+    QFETCH(QString, memo);
+    auto form = freshWindow();
+    form->show();
+    QPlainTextEdit* target = decimal ? form->MemoBinOut : form->MemoTextOut;
+    target->setFocus();
+    for (const QString& commit : commits) {
+        if (commit == "\r") {
+            press(target, "Enter");
+            continue;
+        }
+        QInputMethodEvent input;
+        input.setCommitString(commit);
+        QApplication::sendEvent(target, &input);
+    }
+    QCOMPARE(fake::library().calls, sent(bytes));
+    QCOMPARE(target->toPlainText(), memo);
 }
 
 void SendingTest::pasteSendsOnlyCtrlV()
@@ -157,6 +210,27 @@ void SendingTest::tabMovesTheFocusAndSendsNothing()
     QVERIFY(fake::library().calls.isEmpty());
     QVERIFY(form->MemoBinOut->toPlainText().isEmpty());
     QVERIFY(form->MemoTextOut->toPlainText().isEmpty());
+}
+
+// The caret blinks while the window waits; with a long paragraph behind it,
+// each blink must not lay the paragraph out again.
+void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing()
+{
+    auto form = freshWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QApplication::clipboard()->setText(QString("abcdefghij ").repeated(1024 * 1024 / 11));
+    form->MemoTextOut->setFocus();
+    for (int round = 0; round < 2; ++round) {  // the second after Clear
+        press(form->MemoTextOut, "Ctrl+V");
+        QTest::qWait(200);  // the first layout after the paste
+        const double before = cpuSeconds();
+        QTest::qWait(3 * QGuiApplication::styleHints()->cursorFlashTime());
+        const double used = cpuSeconds() - before;
+        qInfo("CPU of an idle window holding 1 MiB in one paragraph: %.3f s over 3 blinks", used);
+        QVERIFY(used < 0.1);
+        form->ClearClick();
+    }
 }
 
 void SendingTest::clearKeepsTheDigitsTyped()

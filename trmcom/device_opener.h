@@ -13,6 +13,7 @@ struct OpenResult {
     std::unique_ptr<Device> device;  // null on failure
     std::string inForce;  // what the line runs with, as the user reads it
     std::string failure;  // cause and remedy, without the COM number and path
+    bool noSuchDevice = false;  // nothing is there: the remedy is choosing another device
 };
 
 OpenResult openDevice(const std::string& path, const LineSettings& settings);

@@ -1,5 +1,7 @@
 #include "line_settings.h"
 
+#include "code_page_text.h"
+
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -36,11 +38,15 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
     }
 }
 
+std::string quoted(std::string_view text)
+{
+    return "\"" + utf8FromCodePage(text) + "\"";
+}
+
 ModeError fieldError(std::string_view mode, const char* field, std::string_view text,
                      const char* expected)
 {
-    return {"mode string \"" + std::string(mode) + "\": " + field + " \"" + std::string(text)
-            + "\" is not " + expected};
+    return {"mode string " + quoted(mode) + ": " + field + " " + quoted(text) + " is not " + expected};
 }
 
 }  // namespace
@@ -66,7 +72,7 @@ std::variant<LineSettings, ModeError> parseModeString(const char* modeText)
     const std::string_view mode = modeText ? modeText : "";
     const auto colon = mode.find(':');
     if (colon == std::string_view::npos)
-        return ModeError{"mode string \"" + std::string(mode) + "\" has no \":\" after the port"};
+        return ModeError{"mode string " + quoted(mode) + " has no \":\" after the port"};
 
     LineSettings s;
     const auto port = trimBlanks(mode.substr(0, colon));
@@ -77,8 +83,8 @@ std::variant<LineSettings, ModeError> parseModeString(const char* modeText)
 
     const auto fields = splitAt(mode.substr(colon + 1), ',');
     if (fields.size() != 4)
-        return ModeError{"mode string \"" + std::string(mode)
-                         + "\" needs four fields after the port: baud,parity,data bits,stop bits"};
+        return ModeError{"mode string " + quoted(mode)
+                         + " needs four fields after the port: baud,parity,data bits,stop bits"};
 
     const auto baud = trimBlanks(fields[0]);
     if (!readWholeNumber(baud, s.baud) || s.baud == 0)

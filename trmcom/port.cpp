@@ -13,7 +13,7 @@ constexpr auto reopenInterval = std::chrono::milliseconds(250);
 
 std::string Port::name() const
 {
-    return "COM" + std::to_string(settings_.comNumber) + " = " + path_;
+    return nameOf(meaning_);
 }
 
 void Port::fail(std::string why)
@@ -32,21 +32,29 @@ int Port::open(const char* mode)
         return 0;
     }
     settings_ = std::get<LineSettings>(parsed);
-    path_ = devicePath(settings_.comNumber);
-    if (path_.empty()) {
-        const std::string variable = "TELMUR_COM" + std::to_string(settings_.comNumber);
-        fail("COM" + std::to_string(settings_.comNumber) + ": no device for this port. Set "
-             + variable + " to a device path such as /dev/ttyUSB0, or to loop://");
+    meaning_ = meaningOf(settings_.comNumber);
+    // The common case: a number with nothing behind it, one adapter without a number.
+    const bool justGiven = assignTheOneAdapter(meaning_);
+    const bool rememberedButAway = meaning_.source == Source::Remembered && !meaning_.present.value_or(false);
+    if (meaning_.source == Source::None || rememberedButAway) {
+        fail(noDeviceText(meaning_));
         return 0;
     }
+    path_ = meaning_.device;
     auto opened = openDevice(path_, settings_);
     if (!opened.device) {
-        fail(name() + ": " + opened.failure);
+        fail(name() + ": " + opened.failure
+             + (opened.noSuchDevice ? " " + choosingText(settings_.comNumber) : std::string{}));
         return 0;
     }
     device_ = std::move(opened.device);
     state_ = State::Open;
-    message_ = name() + ", " + opened.inForce;
+    rememberWhereSeen(meaning_);
+    const std::string comName = "COM" + std::to_string(settings_.comNumber);
+    message_ = name() + ", " + opened.inForce + "\n"
+               + (justGiven ? "now " + comName + ": it was the one adapter without a COM number, and keeps "
+                                  + comName + " from now on"
+                            : sourceText(meaning_));
     dtr_ = rts_ = breaking_ = false;
     // The COM number is the success value, and COM0 must still read as open.
     return settings_.comNumber > 0 ? settings_.comNumber : 1;
@@ -80,12 +88,22 @@ void Port::tryReopen()
     if (now < nextReopen_)
         return;
     nextReopen_ = now + reopenInterval;
+    if (meaning_.source == Source::Remembered) {
+        // The same adapter may come back under another name (a new /dev/ttyUSB1).
+        const Meaning current = meaningOf(settings_.comNumber);
+        if (current.source != Source::Remembered || current.identity != meaning_.identity
+            || !current.present.value_or(false))
+            return;
+        meaning_ = current;
+        path_ = current.device;
+    }
     auto opened = openDevice(path_, settings_);
     if (!opened.device)
         return;
     device_ = std::move(opened.device);
     state_ = State::Open;
-    message_ = name() + ", " + opened.inForce;
+    rememberWhereSeen(meaning_);
+    message_ = name() + ", " + opened.inForce + "\n" + sourceText(meaning_);
     device_->setOutput(OutputLine::Dtr, dtr_);
     device_->setOutput(OutputLine::Rts, rts_);
     device_->setBreak(breaking_);

@@ -1,8 +1,10 @@
 // The library's one port: what is open, with which settings, and what the
 // user is told about it. A device that goes away is closed at once and
-// reopened with the same settings once it is back.
+// reopened with the same settings once it is back; a device its COM number
+// was given to is found again by its identity, in whichever socket.
 #pragma once
 
+#include "com_meaning.h"
 #include "device.h"
 #include "line_settings.h"
 
@@ -39,6 +41,7 @@ private:
     State state_ = State::Closed;
     LineSettings settings_;
     std::string path_;
+    Meaning meaning_;
     std::string message_ = "no port opened yet";
     int sendTimeoutMs_ = 0;
     bool dtr_ = false;

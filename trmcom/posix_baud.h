@@ -10,4 +10,9 @@ namespace trmcom {
 bool setBaud(int fd, std::uint32_t baud);
 bool readBaud(int fd, std::uint32_t& baud);
 
+// A rate as its B constant through tcsetattr and tcgetattr, for devices that
+// answer no other calls.
+bool setRateConstant(int fd, unsigned rate);
+bool readRateConstant(int fd, unsigned& rate);
+
 }  // namespace trmcom

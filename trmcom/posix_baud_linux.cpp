@@ -4,6 +4,9 @@
 #include <asm/termbits.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
+#include <initializer_list>
+
 namespace trmcom {
 
 namespace {
@@ -47,14 +50,37 @@ tcflag_t standardRate(std::uint32_t baud)
     }
 }
 
+// Emulated ports (umockdev's, some USB-over-network layers) answer only the
+// ordinary termios calls; a standard rate can still be set and read there.
+bool setStandardBaud(int fd, tcflag_t rate)
+{
+    return rate != BOTHER && setRateConstant(fd, rate);
+}
+
+bool readStandardBaud(int fd, std::uint32_t& baud)
+{
+    unsigned rate = 0;
+    if (!readRateConstant(fd, rate))
+        return false;
+    for (std::uint32_t candidate : {50u, 75u, 110u, 134u, 150u, 200u, 300u, 600u, 1200u, 1800u, 2400u,
+                                    4800u, 9600u, 19200u, 38400u, 57600u, 115200u, 230400u, 460800u,
+                                    500000u, 576000u, 921600u, 1000000u, 1152000u, 1500000u, 2000000u,
+                                    2500000u, 3000000u, 3500000u, 4000000u})
+        if (standardRate(candidate) == rate) {
+            baud = candidate;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool setBaud(int fd, std::uint32_t baud)
 {
     termios2 line{};
-    if (ioctl(fd, TCGETS2, &line) != 0)
-        return false;
     const tcflag_t rate = standardRate(baud);
+    if (ioctl(fd, TCGETS2, &line) != 0)
+        return errno == ENOTTY && setStandardBaud(fd, rate);
     line.c_cflag &= ~(CBAUD | (CBAUD << IBSHIFT));
     line.c_cflag |= rate | (rate << IBSHIFT);
     line.c_ispeed = baud;
@@ -66,7 +92,7 @@ bool readBaud(int fd, std::uint32_t& baud)
 {
     termios2 line{};
     if (ioctl(fd, TCGETS2, &line) != 0)
-        return false;
+        return errno == ENOTTY && readStandardBaud(fd, baud);
     baud = line.c_ospeed;
     return true;
 }

@@ -102,15 +102,30 @@ private:
     size_t filled_ = 0;
 };
 
+// The name of the device behind every link (a by-id name, say). Not
+// realpath(): umockdev's stand-in for it, under which the adapter tests
+// run, overruns its buffer when the result is short.
+std::string deviceName(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+        if (length < 0)
+            break;
+        target[length] = '\0';
+        path = target[0] == '/' ? std::string(target) : path.substr(0, path.rfind('/') + 1) + target;
+    }
+    return path.substr(path.rfind('/') + 1);
+}
+
 // Some programs (minicom among them) claim a port only with a UUCP lock
 // file naming their process; a file whose process is gone is stale.
 bool heldByLockFile(const std::string& path)
 {
-    char device[PATH_MAX];
-    if (!realpath(path.c_str(), device))
+    if (access(path.c_str(), F_OK) != 0)
         return false;
-    const char* name = std::strrchr(device, '/');
-    name = name ? name + 1 : device;
+    const std::string device = deviceName(path);
+    const char* name = device.c_str();
     for (const char* directory : {"/var/lock", "/run/lock", "/var/spool/lock"}) {
         const std::string lockPath = std::string(directory) + "/LCK.." + name;
         const int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -136,15 +151,14 @@ std::string variableOf(const LineSettings& s)
     return "TELMUR_COM" + std::to_string(s.comNumber);
 }
 
-std::string openFailure(int error, const std::string& path, const LineSettings& s)
+std::string openFailure(int error, const std::string& path, const LineSettings&)
 {
     switch (error) {
     case ENOENT:
     case ENXIO:
     case ENODEV:
     case EIO:
-        return "no such device (" + errnoText(error) + "). Plug the adapter in, or set "
-               + variableOf(s) + " to the right device (ls /dev/serial/by-id lists USB adapters)";
+        return "no such device (" + errnoText(error) + ").";
     case EACCES:
     case EPERM:
         return "permission denied. Add your user to the dialout group "
@@ -187,6 +201,19 @@ char parityOf(tcflag_t cflag)
     return (cflag & PARODD) ? 'O' : 'E';
 }
 
+// The driver keeps the transparency asked for; data bits, parity and stop
+// bits are compared with what was asked once the baud rate is set.
+bool holdsRawFraming(const termios& held, const termios& asked)
+{
+    tcflag_t format = CSIZE | PARENB | PARODD | CSTOPB;
+#ifdef CMSPAR
+    format |= CMSPAR;
+#endif
+    return held.c_iflag == asked.c_iflag && held.c_oflag == asked.c_oflag
+           && held.c_lflag == asked.c_lflag && (held.c_cflag & ~format) == (asked.c_cflag & ~format)
+           && held.c_cc[VMIN] == asked.c_cc[VMIN] && held.c_cc[VTIME] == asked.c_cc[VTIME];
+}
+
 // Raw 8-bit transparency: no echo, no CR/LF translation, no software or
 // hardware flow control, the modem status ignored for reading.
 bool applyFraming(int fd, const LineSettings& s, std::string& refused)
@@ -225,9 +252,18 @@ bool applyFraming(int fd, const LineSettings& s, std::string& refused)
     // EAGAIN, so a read of 0 can only mean a hang-up.
     line.c_cc[VMIN] = 1;
     line.c_cc[VTIME] = 0;
+    // The C library answers EINVAL when the driver took none of the changes,
+    // even when the line already holds all of them that it can: a line that
+    // this or another program left in this state, or one that cannot hold 7
+    // data bits. What the line then holds is the verdict, here for the raw
+    // framing and after the baud rate for the character format.
     if (tcsetattr(fd, TCSANOW, &line) != 0) {
-        refused = "the device refused the settings (" + errnoText(errno) + ")";
-        return false;
+        const int error = errno;
+        termios held{};
+        if (error != EINVAL || tcgetattr(fd, &held) != 0 || !holdsRawFraming(held, line)) {
+            refused = "the device refused the settings (" + errnoText(error) + ")";
+            return false;
+        }
     }
     return true;
 }
@@ -248,8 +284,12 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
         return failure(busyText(path));
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return failure(openFailure(errno, path, s));
+    if (fd < 0) {
+        const int error = errno;
+        OpenResult result = failure(openFailure(error, path, s));
+        result.noSuchDevice = error == ENOENT || error == ENXIO || error == ENODEV || error == EIO;
+        return result;
+    }
     auto closeWith = [fd](std::string why) {
         ::close(fd);
         return failure(std::move(why));

@@ -1,6 +1,7 @@
 // The library's exported functions: thin calls into its one port.
 #include "TRMCOMdec.h"
 
+#include "com_meaning.h"
 #include "port.h"
 #include "receive_log.h"
 
@@ -33,6 +34,19 @@ std::string report()
 std::int32_t asResult(bool done)
 {
     return done ? 1 : 0;
+}
+
+// Zero-terminated, at most size bytes, never cutting a UTF-8 sequence in two.
+void writeText(const std::string& message, char* text, std::int32_t size)
+{
+    if (!text || size <= 0)
+        return;
+    auto length = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size) - 1);
+    while (length > 0 && length < message.size()
+           && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80)
+        --length;
+    std::memcpy(text, message.data(), length);
+    text[length] = '\0';
 }
 
 }  // namespace
@@ -86,21 +100,46 @@ std::int32_t DELAY(double milliseconds)
 
 std::int32_t COMINFO(char* text, std::int32_t size)
 {
-    if (text && size > 0) {
-        const std::string message = report();
-        auto length = std::min<std::size_t>(message.size(), static_cast<std::size_t>(size) - 1);
-        // Never cut a UTF-8 sequence in two.
-        while (length > 0 && length < message.size()
-               && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80)
-            --length;
-        std::memcpy(text, message.data(), length);
-        text[length] = '\0';
-    }
+    writeText(report(), text, size);
     switch (port().state()) {
     case trmcom::Port::State::Open: return 1;
     case trmcom::Port::State::Closed: return 0;
     default: return -1;
     }
+}
+
+std::int32_t LISTPORTS(char* text, std::int32_t size)
+{
+    const std::string list = trmcom::portListText();
+    writeText(list, text, size);
+    return static_cast<std::int32_t>(std::min<std::size_t>(list.size(), INT32_MAX));
+}
+
+std::int32_t PORTCHANGES()
+{
+    trmcom::PortCatalogue* catalogue = trmcom::portCatalogue();
+    // Only a change matters to the caller, so the count may wrap.
+    return catalogue ? static_cast<std::int32_t>(catalogue->changes() & 0x7FFFFFFF) : 0;
+}
+
+std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size)
+{
+    const trmcom::Meaning meaning = trmcom::meaningOf(comNumber);
+    writeText(trmcom::meaningText(meaning), text, size);
+    if (meaning.source == trmcom::Source::None)
+        return -2;
+    return meaning.present ? asResult(*meaning.present) : -1;
+}
+
+std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
+{
+    return asResult(trmcom::assignCom(comNumber, device ? device : ""));
+}
+
+std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
+{
+    trmcom::setCommandLinePort(comNumber, device ? device : "");
+    return 1;
 }
 
 std::int32_t LOGFILE(const char* path)

@@ -11,10 +11,12 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 std::int32_t ComNumber = 0;
 std::int32_t ByteEntry = 0;
@@ -25,7 +27,7 @@ std::int32_t TimeoutValue = 0;
 namespace {
 
 // The layout is drawn for 96 dpi and an 8 pt (11 px) face; Liberation Sans
-// stands in, being metric-compatible with the faces such layouts assume.
+// stands in. It is metric-compatible with Arial, not with the design's face.
 // Symbola follows it for the control pictures, which Liberation Sans lacks:
 // it has them in its one face, which Qt also draws bold.
 enum class Face { R8, R10, B8, B10 };
@@ -87,6 +89,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     createControls();
     connectHandlers();
     FormCreate();
+    showComMeaning();
 }
 
 TForm1::~TForm1() = default;
@@ -199,6 +202,18 @@ void TForm1::connectHandlers()
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     MemoBinOut->installEventFilter(this);
     MemoTextOut->installEventFilter(this);
+
+    for (QWidget* part : {static_cast<QWidget*>(ComSel), static_cast<QWidget*>(ComSel->lineEdit())}) {
+        part->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(part, &QWidget::customContextMenuRequested, this,
+                [this, part](const QPoint& at) { ComSelContextMenu(part->mapToGlobal(at)); });
+    }
+    connect(ComSel, &QComboBox::editTextChanged, this, &TForm1::showComMeaning);
+    // Adapters come and go while the program runs; asking costs next to nothing.
+    portWatch_ = new QTimer(this);
+    portWatch_->setInterval(1000);
+    connect(portWatch_, &QTimer::timeout, this, &TForm1::watchPorts);
+    portWatch_->start();
 }
 
 void TForm1::FormCreate()
@@ -230,17 +245,40 @@ void TForm1::setStatus(const QString& text)
 }
 
 // The outer size counts the frame, which is known only once a window
-// manager has framed the window; without one the client size is the outer
-// size.
+// manager has framed the window, after the first show under X11; without
+// one the client size is the outer size. The window takes its size and its
+// place again when the frame is known, and never after that, so that it
+// does not undo what the user does with it later.
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (placed_)
+    if (placement_ != Placement::NotShown)
         return;
-    placed_ = true;
+    placement_ = Placement::AwaitingFrame;
+    fitOuterSize();
+}
+
+// A window manager frames a window before it maps it, so the frame is known
+// once the window is exposed; until the window manager has sized its frame,
+// the frame may read smaller than the window, and is asked again.
+bool TForm1::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (placement_ == Placement::AwaitingFrame && windowHandle() && windowHandle()->isExposed()) {
+        const QSize frame = frameSize() - size();
+        if (frame.width() >= 0 && frame.height() >= 0) {
+            placement_ = Placement::Done;
+            if (!frame.isNull())
+                fitOuterSize();
+        }
+    }
+    return handled;
+}
+
+void TForm1::fitOuterSize()
+{
     const QSize outer(763, 493);
-    const QSize frame = frameGeometry().size() - geometry().size();
-    resize(outer - frame);
+    resize(outer - (frameSize() - size()));
     if (const QScreen* screen = this->screen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));

@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -82,7 +83,15 @@ public:
     void TXDselClick();
     void Button2Click();
 
+    // The port selector's tool tip says what its COM number means now; its
+    // context menu (right click, or the menu key) gives that number to a
+    // present port, or frees it.
+    void showComMeaning();
+    std::unique_ptr<QMenu> comSelMenu();
+    void ComSelContextMenu(const QPoint& at);
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -91,9 +100,17 @@ private:
     void connectHandlers();
     void nameForScreenReaders();
     void setStatus(const QString& text);
-    void showPortState();
+    void showPortStateInSuccess();
+    void fitOuterSize();
+
+    void watchPorts();
 
     std::unique_ptr<EditorLines> textInLines_;
-    int shownPortState_ = 0;
-    bool placed_ = false;
+    // The library's word on the port as last shown: COMINFO's 0, 1 or -1.
+    enum class PortState { Closed = 0, Open = 1, Failed = -1 };
+    PortState shownPortState_ = PortState::Closed;
+    enum class Placement { NotShown, AwaitingFrame, Done };
+    Placement placement_ = Placement::NotShown;
+    QTimer* portWatch_ = nullptr;
+    std::int32_t seenPortChanges_ = 0;
 };

@@ -15,4 +15,9 @@ protected:
     // before anything was copied) would crash the program.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void keepTheCaretsLayout();
+
+    int caretBlock_ = -1;
 };

@@ -39,7 +39,8 @@ void TForm1::OpenClick()
     const QByteArray mode = modeString(ComNumber, baud, parity, dataBits, stopBits);
     const std::int32_t opened = OPENCOM(mode.constData());
     setStatus(opened < 1 ? errorText : openedText(ComNumber));
-    showPortState();
+    showPortStateInSuccess();
+    showComMeaning();  // Open may have given this number its adapter
 
     if (DTRsel->isChecked())
         DTR(1);
@@ -56,7 +57,7 @@ void TForm1::CloseClick()
 {
     CLOSECOM();
     setStatus(QStringLiteral("geschlossen"));
-    showPortState();
+    showPortStateInSuccess();
     Timer1->stop();
 }
 
@@ -64,18 +65,18 @@ void TForm1::CloseClick()
 // the keyboard into the window's What's This (Shift+F1 anywhere). A port
 // that goes away after opening, or comes back, changes the status text too:
 // the window must not claim an open port that is gone.
-void TForm1::showPortState()
+void TForm1::showPortStateInSuccess()
 {
     char text[1024];
-    const std::int32_t state = COMINFO(text, sizeof text);
+    const auto state = static_cast<PortState>(COMINFO(text, sizeof text));
     const QString word = QString::fromUtf8(text);
     if (Success->toolTip() != word) {
         Success->setToolTip(word);
         setWhatsThis(word);
     }
-    if (Timer1->isActive() && shownPortState_ == 1 && state == -1)
+    if (Timer1->isActive() && shownPortState_ == PortState::Open && state == PortState::Failed)
         setStatus(errorText);
-    else if (Timer1->isActive() && shownPortState_ == -1 && state == 1)
+    else if (Timer1->isActive() && shownPortState_ == PortState::Failed && state == PortState::Open)
         setStatus(openedText(ComNumber));
     shownPortState_ = state;
 }

@@ -68,5 +68,5 @@ void TForm1::Timer1Timer()
     DSRin->setChecked(DSR() == 1);
     RIin->setChecked(RI() == 1);
     DCDin->setChecked(DCD() == 1);
-    showPortState();
+    showPortStateInSuccess();
 }

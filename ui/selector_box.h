@@ -1,5 +1,7 @@
 // An editable drop-down whose "selected entry" means what the user picked:
-// picking an entry selects it, typing leaves none selected and adds nothing.
+// picking an entry (from the list, with the arrow keys or the wheel) selects
+// it; typing leaves none selected, also when the typed text equals an entry,
+// and adds nothing.
 #pragma once
 
 #include <QComboBox>
@@ -16,4 +18,5 @@ public:
 
 private:
     int selectedEntry_ = -1;
+    bool editingEnds_ = false;
 };

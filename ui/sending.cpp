@@ -10,16 +10,25 @@
 #include <QPlainTextEdit>
 
 // The handler sees the key first; the memo then handles the same key as any
-// memo does, so nothing is swallowed.
+// memo does, so nothing is swallowed. Characters that dead keys, Compose or
+// an input method make arrive as committed text instead of key presses, and
+// each goes out as if typed.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == MemoBinOut || watched == MemoTextOut)) {
-        if (const auto code = typedCode(*static_cast<QKeyEvent*>(event))) {
-            if (watched == MemoBinOut)
-                Memo1OnkeyPress(*code);
-            else
-                Memo3OnkeyPress(*code);
-        }
+    if (watched != MemoBinOut && watched != MemoTextOut)
+        return QWidget::eventFilter(watched, event);
+    const auto handle = [this, watched](unsigned char code) {
+        if (watched == MemoBinOut)
+            Memo1OnkeyPress(code);
+        else
+            Memo3OnkeyPress(code);
+    };
+    if (event->type() == QEvent::KeyPress) {
+        if (const auto code = typedCode(*static_cast<QKeyEvent*>(event)))
+            handle(*code);
+    } else if (event->type() == QEvent::InputMethod) {
+        for (const char code : committedCodes(*static_cast<QInputMethodEvent*>(event)))
+            handle(static_cast<unsigned char>(code));
     }
     return QWidget::eventFilter(watched, event);
 }

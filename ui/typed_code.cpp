@@ -2,6 +2,18 @@
 
 #include "code_page.h"
 
+namespace {
+
+std::optional<unsigned char> codeInCodePage(QChar c)
+{
+    const unsigned char code = codepage::codeOf(c);
+    if (code == '?' && c != u'?')
+        return std::nullopt;
+    return code;
+}
+
+}  // namespace
+
 std::optional<unsigned char> typedCode(const QKeyEvent& key)
 {
     switch (key.key()) {
@@ -33,5 +45,15 @@ std::optional<unsigned char> typedCode(const QKeyEvent& key)
     const QChar c = text[0];
     if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control)
         return std::nullopt;
-    return codepage::codeOf(c);
+    return codeInCodePage(c);
+}
+
+QByteArray committedCodes(const QInputMethodEvent& input)
+{
+    QByteArray codes;
+    for (const QChar c : input.commitString()) {
+        if (const auto code = codeInCodePage(c))
+            codes.append(static_cast<char>(*code));
+    }
+    return codes;
 }

@@ -87,6 +87,15 @@ class Board:
         # A master reports its slave's settings.
         return termios.tcgetattr(self.master)
 
+    def drain(self):
+        """Drops what the terminal sent so far."""
+        while self.read(4096, timeout=0.1):
+            pass
+
+    @property
+    def plugged_in(self):
+        return self.master is not None
+
 
 def virtual_display():
     """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
@@ -106,35 +115,69 @@ def virtual_display():
 
 
 class TerminalUnderX:
-    def __init__(self, program):
+    """With window_manager=True an openbox of the test's own frames the
+    window, with a scratch home so that no one's settings take part."""
+
+    def __init__(self, program, window_manager=False):
         self.program = program
+        self.window_manager = window_manager
         self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
+        self.wm = None
         self.terminal = None
         self.window = None
 
-    def start(self, args=()):
+    def start(self, args=(), **terminal_env):
+        """Xvfb, then the terminal with args. terminal_env changes the
+        terminal's environment only; a value of None removes a variable."""
         self.xvfb, display = virtual_display()
+        home = os.path.join(self.dir, "home")
+        os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=display,
-                        TELMUR_COM2=self.board.link)
+                        TELMUR_COM2=self.board.link, HOME=home,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.log = open(os.path.join(self.dir, "terminal.log"), "wb")
-        self.terminal = subprocess.Popen([self.program, *args], env=self.env,
+        if self.window_manager:
+            self.wm = subprocess.Popen(["openbox"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: "window id" in self.x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK",
+                                                   check=False),
+                     what="the window manager")
+        self.launch(args, **terminal_env)
+
+    def launch(self, args=(), **terminal_env):
+        """Starts the terminal (again) on the running display."""
+        program_env = dict(self.env)
+        for name, value in terminal_env.items():
+            if value is None:
+                program_env.pop(name, None)
+            else:
+                program_env[name] = value
+        if getattr(self, "log", None):
+            self.log.close()
+        self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
+        self.terminal = subprocess.Popen([self.program, *args], env=program_env,
                                          stdout=self.log, stderr=subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
-        wait_for(lambda: self.geometry()[2:] == (763, 493), what="the window at its size")
+        wait_for(lambda: self.outer_size() == (763, 493), what="the window at its size")
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
-        self.log.flush()
+        if not self.log.closed:
+            self.log.flush()
         with open(self.log.name, "rb") as log:
             text = log.read().decode(errors="replace")
         return f"exit code {self.terminal.poll()}; output:\n{text}"
 
+    def quit_terminal(self):
+        """Ends the terminal; the system closes its port."""
+        self.terminal.terminate()
+        self.terminal.wait(timeout=10)
+
     def stop(self):
-        for process in (self.terminal, self.xvfb):
+        for process in (self.terminal, self.wm, self.xvfb):
             if process and process.poll() is None:
                 process.terminate()
                 try:
@@ -143,6 +186,8 @@ class TerminalUnderX:
                     process.kill()
                     process.wait()
         self.board.unplug()
+        if getattr(self, "log", None):
+            self.log.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def x(self, *command, timeout=10, check=True):
@@ -157,6 +202,38 @@ class TerminalUnderX:
             key, _, value = line.partition("=")
             values[key] = int(value)
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+
+    def frame_extents(self):
+        """Left, right, top and bottom of the frame; 0 without a window manager."""
+        line = self.x("xprop", "-id", self.window, "_NET_FRAME_EXTENTS", check=False)
+        if "=" not in line:
+            return 0, 0, 0, 0
+        return tuple(int(v) for v in line.split("=")[1].split(","))
+
+    def outer_size(self):
+        left, right, top, bottom = self.frame_extents()
+        _, _, width, height = self.geometry()
+        return width + left + right, height + top + bottom
+
+    def keyboard_layout(self, layout):
+        self.x("setxkbmap", layout)
+
+    def click_entry(self, index, count):
+        """A click on entry index of the list a selector has opened."""
+        def popup():
+            for window in self.x("xdotool", "search", "--onlyvisible", "--class", "^telmur-terminal$",
+                                 check=False).split():
+                if window != self.window:
+                    return window
+            return None
+        window = wait_for(popup, what="the opened list")
+        values = {}
+        for line in self.x("xdotool", "getwindowgeometry", "--shell", window).splitlines():
+            key, _, value = line.partition("=")
+            values[key] = int(value)
+        x = values["WIDTH"] // 2
+        y = values["HEIGHT"] * (2 * index + 1) // (2 * count)
+        self.x("xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1")
 
     def title(self):
         return self.x("xdotool", "getwindowname", self.window).rstrip("\n")

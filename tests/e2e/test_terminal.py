@@ -1,7 +1,8 @@
-"""The terminal as a person meets it, under X with a real keyboard and mouse."""
+"""The terminal as a person meets it, under X with a real keyboard and mouse.
+Each test starts from an open port and a cleared window, so that none
+depends on another having run before it."""
 
 import os
-import sys
 import termios
 import unittest
 
@@ -14,12 +15,14 @@ OPEN = (60, 228)
 CLOSE = (60, 292)
 CLEAR = (264, 360)
 MONITOR_START = (256, 52)
+STOP_SEL = (80, 154)
+STOP_SEL_ARROW = (112, 154)
 MEMO_BIN_OUT = (170, 84)
 MEMO_TEXT_OUT = (224, 250)
 MEMO_BIN_IN = (540, 30)
 MEMO_TEXT_IN = (540, 230)
 SUCCESS = (40, 256, 100, 14)
-ZWJ_CR = "\u240d"
+CR_PICTURE = "\u240d"  # how the text view draws a received 13
 
 
 class TerminalTest(unittest.TestCase):
@@ -44,22 +47,57 @@ class TerminalTest(unittest.TestCase):
     def setUp(self):
         self.board = self.t.board
         self.assertIsNone(self.t.terminal.poll(), self.t.output())
+        if not self.board.plugged_in:
+            self.board.plug_in()
+        self.t.click(*OPEN)
+        wait_for(lambda: self.t.picture(*SUCCESS) == self.open_status, what="the opened status")
+        self.t.click(*CLEAR)
+        self.board.drain()
 
     def expect_bytes(self, expected):
         self.assertEqual(list(self.board.read(len(expected))), list(expected))
 
-    def test_1_window_appears_with_its_caption_and_size(self):
+    def text_of_stop_sel(self):
+        return self.t.copy_all_of(*STOP_SEL)
+
+    def test_window_appears_with_its_caption_and_size(self):
         self.assertEqual(self.t.title(), "TELMUR - TERMINAL  7 Bits, Parity: N, 2 Stop- Bits ")
         self.assertEqual(self.t.geometry()[2:], (763, 493))
 
-    def test_2_open_applies_1200_baud_and_2_stop_bits(self):
+    def test_open_applies_1200_baud_and_2_stop_bits(self):
         settings = self.board.settings()
         self.assertEqual(settings[4], termios.B1200)
         self.assertEqual(settings[5], termios.B1200)
         self.assertTrue(settings[2] & termios.CSTOPB)
         self.assertFalse(settings[3] & (termios.ICANON | termios.ECHO))
 
-    def test_3_typed_text_goes_out_per_key_in_upper_case(self):
+    def test_typed_stop_bits_are_not_a_picked_entry(self):
+        # Left with Tab and left by clicking Open, twice each: the field is
+        # "2" and the box shows "2" every time.
+        for leave_with_tab in (True, False, True, False):
+            self.t.click(*STOP_SEL)
+            self.t.key("ctrl+a")
+            self.t.type("1")
+            if leave_with_tab:
+                self.t.key("Tab")
+            self.t.click(*OPEN)
+            wait_for(lambda: self.text_of_stop_sel() == "2", what="StopSel back at 2")
+            self.assertTrue(self.board.settings()[2] & termios.CSTOPB)
+
+    def test_stop_bits_picked_from_the_list(self):
+        try:
+            self.t.click(*STOP_SEL_ARROW)
+            self.t.click_entry(1, count=2)
+            wait_for(lambda: self.text_of_stop_sel() == "1", what="StopSel at 1")
+            self.t.click(*OPEN)
+            wait_for(lambda: not self.board.settings()[2] & termios.CSTOPB, what="1 stop bit")
+            self.assertEqual(self.text_of_stop_sel(), "1")
+        finally:
+            self.t.click(*STOP_SEL_ARROW)
+            self.t.click_entry(0, count=2)
+            wait_for(lambda: self.text_of_stop_sel() == "2", what="StopSel at 2 again")
+
+    def test_typed_text_goes_out_per_key_in_upper_case(self):
         self.t.click(*MEMO_TEXT_OUT)
         self.t.type("abc")
         self.expect_bytes(b"ABC")
@@ -78,7 +116,24 @@ class TerminalTest(unittest.TestCase):
         self.t.key("Return")
         self.expect_bytes([13])
 
-    def test_4_decimal_number_goes_out_on_enter(self):
+    def test_dead_keys_on_a_german_keyboard(self):
+        self.t.keyboard_layout("de")
+        try:
+            self.t.click(*MEMO_TEXT_OUT)
+            self.t.key("dead_circumflex", "e")
+            self.expect_bytes([202])  # ê (234) less 32
+            self.t.key("dead_circumflex", "space")
+            self.expect_bytes([94])
+            self.t.key("dead_acute", "a", "dead_grave", "a")
+            self.expect_bytes([193, 192])
+            self.t.key("a")
+            self.expect_bytes([65])
+            self.assertEqual(self.board.read(1, timeout=0.5), b"", "a character sent twice")
+            self.assertEqual(self.t.copy_all_of(*MEMO_TEXT_OUT), "ê^áàa")
+        finally:
+            self.t.keyboard_layout("us")
+
+    def test_decimal_number_goes_out_on_enter(self):
         self.t.click(*MEMO_BIN_OUT)
         self.t.type("65")
         self.t.key("Return")
@@ -87,31 +142,42 @@ class TerminalTest(unittest.TestCase):
         self.t.key("Return")
         self.expect_bytes([255])
 
-    def test_5_monitor_start_sends_six_127_about_a_second_apart(self):
+    def test_monitor_start_sends_six_127_a_second_apart_and_holds_the_keys(self):
         self.t.click(*MONITOR_START)
-        arrivals = self.board.read_timed(6)
-        self.assertEqual([b for b, _ in arrivals], [127] * 6)
-        gaps = [later - earlier for (_, earlier), (_, later) in zip(arrivals, arrivals[1:])]
-        self.assertTrue(all(gap > 0.5 for gap in gaps), gaps)
+        arrivals = self.board.read_timed(1)
+        # Typed while the sequence runs: handled once the sixth wait is over.
+        self.t.click(*MEMO_TEXT_OUT)
+        self.t.type("k")
+        arrivals += self.board.read_timed(6)
+        self.assertEqual([b for b, _ in arrivals], [127] * 6 + [ord("K")])
+        times = [at for _, at in arrivals]
+        gaps = [later - earlier for earlier, later in zip(times, times[1:])]
+        # A byte is seen at most a scheduling delay after it arrives, never
+        # before: the bounds leave room for that on a busy machine.
+        self.assertTrue(all(0.75 < gap < 2.0 for gap in gaps[:5]), gaps)
+        self.assertGreater(gaps[5], 0.75, f"the key went out before the sixth wait was over: {gaps}")
 
-    def test_6_received_bytes_appear_in_both_views(self):
+    def test_received_bytes_appear_in_both_views(self):
         self.board.write(b"HI\r\n")
         wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN) == "72 73 13 10 ", what="the decimal view")
-        wait_for(lambda: self.t.copy_all_of(*MEMO_TEXT_IN) == "HI" + ZWJ_CR + "\n", what="the text view")
+        wait_for(lambda: self.t.copy_all_of(*MEMO_TEXT_IN) == "HI" + CR_PICTURE + "\n",
+                 what="the text view")
 
-    def test_7_far_end_vanishing_and_coming_back(self):
+    def test_far_end_vanishing_and_coming_back(self):
         self.board.unplug()
         wait_for(lambda: self.t.picture(*SUCCESS) not in (self.open_status, self.closed_status),
                  what="the error status")
         self.board.plug_in()
         wait_for(lambda: self.t.picture(*SUCCESS) == self.open_status, what="the opened status again")
         self.board.write(b"!")
-        wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN).endswith("33 "), what="a byte after reopening")
+        wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN) == "33 ", what="a byte after reopening")
         self.t.click(*MEMO_TEXT_OUT)
         self.t.type("k")
         self.expect_bytes(b"K")
 
-    def test_8_clear_empties_the_memos(self):
+    def test_clear_empties_the_memos(self):
+        self.board.write(b"Z")
+        wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN) == "90 ", what="a byte before Clear")
         self.t.click(*MEMO_TEXT_OUT)
         self.t.type("x")
         self.expect_bytes(b"X")
@@ -121,7 +187,9 @@ class TerminalTest(unittest.TestCase):
         wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN) == "65 ", what="line 0 of the decimal view")
         wait_for(lambda: self.t.copy_all_of(*MEMO_TEXT_IN) == "A", what="line 0 of the text view")
 
-    def test_9_close_stops_the_poll(self):
+    def test_close_stops_the_poll(self):
+        self.board.write(b"A")
+        wait_for(lambda: self.t.copy_all_of(*MEMO_BIN_IN) == "65 ", what="a byte while open")
         self.t.click(*CLOSE)
         wait_for(lambda: self.t.picture(*SUCCESS) not in (self.open_status,), what="the closed status")
         self.board.write(b"B")
@@ -129,6 +197,26 @@ class TerminalTest(unittest.TestCase):
         self.t.type("q")
         self.assertEqual(self.board.read(1, timeout=1.0), b"")
         self.assertEqual(self.t.copy_all_of(*MEMO_BIN_IN), "65 ")
+
+
+class WindowManagerTest(unittest.TestCase):
+    """The outer size counts the frame that a window manager puts around."""
+
+    def test_outer_size_once_framed(self):
+        t = TerminalUnderX(PROGRAM, window_manager=True)
+        try:
+            t.start()
+            left, right, top, bottom = t.frame_extents()
+            self.assertGreater(top, 0, "the window manager framed the window")
+            self.assertEqual(t.outer_size(), (763, 493))
+            self.assertEqual(t.geometry()[2:], (763 - left - right, 493 - top - bottom))
+            # The controls stand at their client positions.
+            closed = t.picture(*SUCCESS)
+            t.click(*OPEN)
+            wait_for(lambda: t.picture(*SUCCESS) != closed, what="the status after Open")
+            self.assertTrue(t.board.settings()[2] & termios.CSTOPB)
+        finally:
+            t.stop()
 
 
 if __name__ == "__main__":

@@ -126,4 +126,40 @@ std::int32_t LOGFILE(const char* path)
     return library().logResult;
 }
 
+std::int32_t LISTPORTS(char* text, std::int32_t size)
+{
+    if (text && size > 0) {
+        std::strncpy(text, library().ports.c_str(), static_cast<size_t>(size) - 1);
+        text[size - 1] = '\0';
+    }
+    return static_cast<std::int32_t>(library().ports.size());
+}
+
+std::int32_t PORTCHANGES() { return library().portChanges; }
+
+std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size)
+{
+    const auto found = library().meanings.find(comNumber);
+    const std::pair<int, std::string> meaning =
+        found != library().meanings.end() ? found->second
+                                          : std::pair<int, std::string>{-2, "COM" + std::to_string(comNumber) + ": no device of its own"};
+    if (text && size > 0) {
+        std::strncpy(text, meaning.second.c_str(), static_cast<size_t>(size) - 1);
+        text[size - 1] = '\0';
+    }
+    return meaning.first;
+}
+
+std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
+{
+    fake::log(QStringLiteral("ASSIGNCOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
+    return library().assignResult;
+}
+
+std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
+{
+    fake::log(QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
+    return 1;
+}
+
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace fake {
@@ -16,10 +17,15 @@ struct Library {
     int cts = 0, dsr = 0, ri = 0, dcd = 0;
     int state = 0;              // what COMINFO returns; OPENCOM and CLOSECOM set it
     std::string word = "no port opened yet";
-    std::function<void()> beforeInBuffer;
-    std::function<void()> duringDelay;     // runs inside each DELAY  // runs at each INBUFFER, e.g. to let bytes arrive
+    std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
+    std::function<void()> duringDelay;     // runs inside each DELAY
     int logResult = 1;          // what LOGFILE returns
     bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
+    // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
+    std::string ports;          // what LISTPORTS writes
+    int portChanges = 0;        // what PORTCHANGES returns
+    std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number
+    int assignResult = 1;       // what ASSIGNCOM returns
 };
 
 Library& library();

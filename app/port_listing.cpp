@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "port_listing.h"
+
+#include "TRMCOMdec.h"
+#include "library_text.h"
+
+#include <QStringList>
+
+QString portListing()
+{
+    // The loopback plug is always there; it shows only where a number means it.
+    QStringList presentPorts = libraryText(LISTPORTS).split('\n', Qt::SkipEmptyParts);
+    presentPorts.removeIf([](const QString& port) { return port.section('\t', 1, 1) == "loop://"; });
+    QString listing;
+    for (int n = 0; n < 8; ++n) {
+        std::int32_t state = 0;
+        const QStringList meaning =
+            libraryText([&](char* text, std::int32_t size) { state = COMMEANING(n, text, size); return 0; })
+                .split('\n');
+        if (state == -2)
+            continue;
+        listing += meaning.join("\n    ") + "\n";
+        for (const QString& port : presentPorts) {
+            const QStringList fields = port.split('\t');
+            if (fields.size() >= 4 && !fields[2].isEmpty() && meaning.first().startsWith(QStringLiteral("COM%1 = %2").arg(n).arg(fields[1])))
+                listing += "    in any socket: " + fields[2] + "\n";
+        }
+    }
+    QStringList unnumbered;
+    for (const QString& port : presentPorts) {
+        const QStringList fields = port.split('\t');
+        if (fields.size() >= 4 && fields[0].isEmpty())
+            unnumbered << "    " + fields[1] + (fields[3].isEmpty() ? "" : " (" + fields[3] + ")");
+    }
+    if (!unnumbered.isEmpty())
+        listing += "No COM number yet:\n" + unnumbered.join('\n') + "\n";
+    if (presentPorts.isEmpty())
+        listing += "No serial port is present.\n";
+    return listing + "Give a port a COM number with --port N=DEVICE, or in the window: right-click the "
+                     "COM selector (or press its menu key) and pick the port.\n";
+}

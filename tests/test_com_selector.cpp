@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The port selector's tool tip and context menu over the recording fake: it
+// shows the library's word on the selected COM number and hands the
+// person's choice back.
+#include "selector_input.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+const std::string present = "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), present\nremembered for this device";
+
+QAction* actionNamed(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+}  // namespace
+
+class ComSelectorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void toolTipTellsWhatTheTypedNumberMeans();
+    void toolTipFollowsPortsComingAndGoing();
+    void menuGivesThePickedPortTheNumberOrFreesIt();
+    void menuOpensOnRightClick();
+};
+
+void ComSelectorTest::toolTipTellsWhatTheTypedNumberMeans()
+{
+    auto form = freshWindow();
+    fake::library().meanings[2] = {1, present};
+    fake::library().meanings[1] = {-2, "COM1: no device of its own."};
+    typeInto(form->ComSel, "2");
+    QCOMPARE(form->ComSel->toolTip(), QString::fromStdString(present));
+    typeInto(form->ComSel, "9");  // read as Open reads it: 9 is COM1
+    QCOMPARE(form->ComSel->toolTip(), QString("COM1: no device of its own."));
+    QVERIFY(fake::library().calls.isEmpty());
+}
+
+void ComSelectorTest::toolTipFollowsPortsComingAndGoing()
+{
+    auto form = freshWindow();
+    fake::library().meanings[2] = {1, present};
+    typeInto(form->ComSel, "2");
+    fake::library().meanings[2] = {0, "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), not present"};
+    ++fake::library().portChanges;
+    QTRY_VERIFY(form->ComSel->toolTip().endsWith("not present"));
+}
+
+void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
+{
+    auto form = freshWindow();
+    fake::library().ports = "3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI\tFTDI FT232R USB UART, A1B2C3\n"
+                            "\t/dev/ttyUSB1\t\tProlific PL2303\n"
+                            "2\t/dev/ttyS1\t\tbuilt-in serial port\n";
+    typeInto(form->ComSel, "2");
+    const std::unique_ptr<QMenu> menu = form->comSelMenu();
+
+    QAction* numbered = actionNamed(*menu, "/dev/ttyUSB0  FTDI FT232R USB UART, A1B2C3  (COM3)");
+    QAction* free = actionNamed(*menu, "/dev/ttyUSB1  Prolific PL2303");
+    QAction* current = actionNamed(*menu, "/dev/ttyS1  built-in serial port");
+    QVERIFY(numbered && free && current);
+    QVERIFY(current->isChecked() && !numbered->isChecked() && !free->isChecked());
+    // A text field's own menu stays on offer.
+    const QList<QAction*> actions = menu->actions();
+    QVERIFY(std::any_of(actions.begin(), actions.end(), [](QAction* a) { return a->text().contains("Paste"); }));
+
+    free->trigger();
+    actionNamed(*menu, "COM2 freigeben")->trigger();
+    QCOMPARE(fake::library().calls, (QStringList{"ASSIGNCOM(2,/dev/ttyUSB1)", "ASSIGNCOM(2,)"}));
+}
+
+// The keyboard's menu key reaches the same menu through the window system;
+// the end-to-end test under X presses it.
+void ComSelectorTest::menuOpensOnRightClick()
+{
+    auto form = freshWindow();
+    fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                shown += action->text() + "|";
+            menu->close();
+        }
+    });
+    QLineEdit* text = form->ComSel->lineEdit();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, text->rect().center(), text->mapToGlobal(text->rect().center()));
+    QApplication::sendEvent(text, &click);
+    QVERIFY2(shown.startsWith("COM2 =|/dev/ttyUSB1  Prolific PL2303|"), qPrintable(shown));
+}
+
+QTEST_MAIN(ComSelectorTest)
+#include "test_com_selector.moc"

@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The ports through Qt SerialPort, which reads udev and leaves out the
+// placeholder UARTs that every PC registers; the user's COM numbers in their
+// configuration folder (telmur-terminal/ports.conf under XDG_CONFIG_HOME).
+#include "port_catalogue.h"
+
+#include "port_watch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSerialPortInfo>
+#include <QSettings>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace trmcom {
+namespace {
+
+// The file behind every link, told by its identity rather than by resolving
+// the path: umockdev's realpath() overruns the heap for short results.
+std::string fileKeyOf(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat file {};
+    if (stat(QFile::encodeName(path).constData(), &file) != 0)
+        return {};
+    return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino);
+#else
+    // Windows names its ports rather than files: COM3 and \\.\COM3 are one.
+    QString name = path.startsWith(QLatin1String("\\\\.\\")) ? path.mid(4) : path;
+    return name.toUpper().toStdString();
+#endif
+}
+
+// udev's /dev/serial/by-id names an adapter by maker, product and serial
+// number, whichever socket it is in.
+std::string stableLinkTo(const std::string& fileKey)
+{
+    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    for (const QString& name : byId.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString link = byId.filePath(name);
+        if (fileKeyOf(link) == fileKey)
+            return link.toStdString();
+    }
+    return {};
+}
+
+std::string descriptionOf(const QSerialPortInfo& info)
+{
+    QString text = info.description();
+    if (!info.manufacturer().isEmpty() && !text.startsWith(info.manufacturer()))
+        text = (info.manufacturer() + ' ' + text).trimmed();
+    if (!info.serialNumber().isEmpty())
+        text += (text.isEmpty() ? "" : ", ") + info.serialNumber();
+    if (text.isEmpty() && !info.hasVendorIdentifier())
+        text = QStringLiteral("built-in serial port");
+    return text.toStdString();
+}
+
+PresentPort presentPort(const QSerialPortInfo& info)
+{
+    PresentPort port;
+    port.device = info.systemLocation().toStdString();
+    port.fileKey = fileKeyOf(info.systemLocation());
+    port.stablePath = stableLinkTo(port.fileKey);
+    port.description = descriptionOf(info);
+    port.builtIn = !info.hasVendorIdentifier();
+    if (!info.serialNumber().isEmpty())
+        port.identity = info.serialNumber().toStdString();
+    else if (!port.stablePath.empty())
+        port.identity = QFileInfo(QString::fromStdString(port.stablePath)).fileName().toStdString();
+    else
+        port.identity = port.device;
+    return port;
+}
+
+class QtPortCatalogue final : public PortCatalogue {
+public:
+    const std::vector<PresentPort>& present() override
+    {
+        refresh();
+        return present_;
+    }
+
+    std::uint64_t changes() override
+    {
+        refresh();
+        return changes_;
+    }
+
+    std::string fileKey(const std::string& path) override
+    {
+        return fileKeyOf(QString::fromStdString(path));
+    }
+
+    std::map<int, RememberedPort> remembered() override
+    {
+        std::map<int, RememberedPort> ports;
+        for (const QString& group : settings_.childGroups()) {
+            bool isNumber = false;
+            const int comNumber = group.startsWith("COM") ? group.mid(3).toInt(&isNumber) : 0;
+            if (!isNumber)
+                continue;
+            settings_.beginGroup(group);
+            RememberedPort port{settings_.value("identity").toString().toStdString(),
+                                settings_.value("device").toString().toStdString(),
+                                settings_.value("description").toString().toStdString()};
+            settings_.endGroup();
+            if (!port.identity.empty())
+                ports[comNumber] = port;
+        }
+        return ports;
+    }
+
+    bool remember(int comNumber, const RememberedPort& port) override
+    {
+        settings_.beginGroup(QStringLiteral("COM%1").arg(comNumber));
+        settings_.setValue("identity", QString::fromStdString(port.identity));
+        settings_.setValue("device", QString::fromStdString(port.device));
+        settings_.setValue("description", QString::fromStdString(port.description));
+        settings_.endGroup();
+        return saved();
+    }
+
+    bool forget(int comNumber) override
+    {
+        settings_.remove(QStringLiteral("COM%1").arg(comNumber));
+        return saved();
+    }
+
+private:
+    void refresh()
+    {
+        if (listed_ && !watch_.changed())
+            return;
+        std::vector<PresentPort> now;
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            now.push_back(presentPort(info));
+        if (listed_ && now != present_)
+            ++changes_;
+        present_ = std::move(now);
+        listed_ = true;
+    }
+
+    bool saved()
+    {
+        settings_.sync();
+        ++changes_;
+        return settings_.status() == QSettings::NoError;
+    }
+
+    PortWatch watch_;
+    std::vector<PresentPort> present_;
+    bool listed_ = false;
+    std::uint64_t changes_ = 0;
+    QSettings settings_{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("telmur-terminal"),
+                        QStringLiteral("ports")};
+};
+
+}  // namespace
+
+PortCatalogue* systemPortCatalogue()
+{
+    static QtPortCatalogue catalogue;
+    return &catalogue;
+}
+
+}  // namespace trmcom

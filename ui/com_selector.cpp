@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The port selector's word on its COM number: what that number means now,
+// in the tool tip, and the context menu that gives it to a present port or
+// frees it. Which device a number means is the library's business; the
+// window only shows it and passes the person's choice on.
+#include "Telmur_trm5.h"
+
+#include "TRMCOMdec.h"
+#include "library_text.h"
+#include "number_reader.h"
+#include "selector_box.h"
+
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+// Open reads the selector the same way.
+std::int32_t selectedComNumber(const SelectorBox* box)
+{
+    return readLeadingNumber(box->text()) & 7;
+}
+
+struct ListedPort {
+    QString device;
+    QString description;
+    QList<int> comNumbers;
+};
+
+QList<ListedPort> presentPorts()
+{
+    QList<ListedPort> ports;
+    for (const QString& line : libraryText(LISTPORTS).split('\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = line.split('\t');
+        if (fields.size() < 4)
+            continue;
+        ListedPort port{fields[1], fields[3], {}};
+        for (const QString& number : fields[0].split(',', Qt::SkipEmptyParts))
+            port.comNumbers << number.toInt();
+        ports << port;
+    }
+    return ports;
+}
+
+QString entryText(const ListedPort& port, int comNumber)
+{
+    QString text = port.device;
+    if (!port.description.isEmpty())
+        text += "  " + port.description;
+    QStringList others;
+    for (int n : port.comNumbers)
+        if (n != comNumber)
+            others << QStringLiteral("COM%1").arg(n);
+    if (!others.isEmpty())
+        text += "  (" + others.join(", ") + ")";
+    return text;
+}
+
+}  // namespace
+
+void TForm1::showComMeaning()
+{
+    const std::int32_t comNumber = selectedComNumber(ComSel);
+    const QString meaning = libraryText([comNumber](char* text, std::int32_t size) {
+        COMMEANING(comNumber, text, size);
+        return 0;
+    });
+    if (ComSel->toolTip() == meaning)
+        return;
+    ComSel->setToolTip(meaning);
+    // A tool tip on screen keeps its text unless shown again.
+    if (QToolTip::isVisible() && ComSel->underMouse())
+        QToolTip::showText(QCursor::pos(), meaning, ComSel);
+}
+
+void TForm1::watchPorts()
+{
+    const std::int32_t changes = PORTCHANGES();
+    if (changes == seenPortChanges_)
+        return;
+    seenPortChanges_ = changes;
+    showComMeaning();
+}
+
+std::unique_ptr<QMenu> TForm1::comSelMenu()
+{
+    const std::int32_t comNumber = selectedComNumber(ComSel);
+    auto menu = std::make_unique<QMenu>(this);
+    menu->addSection(QStringLiteral("COM%1 =").arg(comNumber));
+    const QList<ListedPort> ports = presentPorts();
+    for (const ListedPort& port : ports) {
+        QAction* give = menu->addAction(entryText(port, comNumber));
+        give->setCheckable(true);
+        give->setChecked(port.comNumbers.contains(comNumber));
+        connect(give, &QAction::triggered, this, [this, comNumber, device = port.device.toUtf8()] {
+            ASSIGNCOM(comNumber, device.constData());
+            showComMeaning();
+        });
+    }
+    if (ports.isEmpty())
+        menu->addAction(QStringLiteral("Kein serieller Port vorhanden"))->setEnabled(false);
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
+            [this, comNumber] {
+                ASSIGNCOM(comNumber, nullptr);
+                showComMeaning();
+            });
+    // What a text field's menu always offers stays on offer.
+    QMenu* editing = ComSel->lineEdit()->createStandardContextMenu();
+    editing->setParent(menu.get(), editing->windowFlags());
+    menu->addSeparator();
+    menu->addActions(editing->actions());
+    return menu;
+}
+
+void TForm1::ComSelContextMenu(const QPoint& at)
+{
+    const std::unique_ptr<QMenu> menu = comSelMenu();
+    menu->exec(at);
+}
