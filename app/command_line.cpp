@@ -7,7 +7,8 @@ namespace {
 
 struct Options {
     QCommandLineOption help{QStringList{"h", "help"}, "Shows this help and exits."};
-    QCommandLineOption version{QStringList{"v", "version"}, "Shows the name and version and exits."};
+    QCommandLineOption version{QStringList{"v", "version"},
+                               "Shows the name and version and exits."};
     QCommandLineOption port{"port",
                             "Makes COM number N (0 to 7) mean DEVICE (a path, or loop://) for this run, "
                             "before TELMUR_COM<N> and the remembered numbers. Repeatable.",
@@ -18,16 +19,6 @@ struct Options {
                            "truncating it). The status tool tip says where it logs.",
                            "FILE"};
 };
-
-// "2=/dev/ttyUSB0": the COM number the window reaches, and a device.
-bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
-{
-    const qsizetype equals = value.indexOf('=');
-    bool isNumber = false;
-    assignment.first = value.left(equals).toInt(&isNumber);
-    assignment.second = value.mid(equals + 1);
-    return equals > 0 && isNumber && assignment.first >= 0 && assignment.first <= 7 && !assignment.second.isEmpty();
-}
 
 CommandLine mistake(const QString& what)
 {
@@ -45,6 +36,16 @@ CommandLine answer(const QString& text)
     line.outcome = CommandLine::Outcome::ExitNow;
     line.forStdout = text;
     return line;
+}
+
+// "2=/dev/ttyUSB0": the COM number the window reaches, and a device.
+bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
+{
+    const qsizetype equals = value.indexOf('=');
+    bool isNumber = false;
+    assignment.first = value.left(equals).toInt(&isNumber);
+    assignment.second = value.mid(equals + 1);
+    return equals > 0 && isNumber && assignment.first >= 0 && assignment.first <= 7 && !assignment.second.isEmpty();
 }
 
 }  // namespace
@@ -71,18 +72,17 @@ CommandLine readCommandLine(const QStringList& arguments)
         return mistake("unexpected argument '" + parser.positionalArguments().first() + "'");
 
     CommandLine line;
-    for (const QString& value : parser.values(options.port)) {
-        QPair<int, QString> assignment;
-        if (!readPortAssignment(value, assignment))
-            return mistake("--port " + value
-                           + ": expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0");
-        line.ports << assignment;
-    }
-    line.listPorts = parser.isSet(options.listPorts);
     if (parser.isSet(options.log)) {
         line.logFile = parser.value(options.log);
         if (line.logFile.isEmpty())
             return mistake("--log needs a file name");
     }
+    for (const QString& value : parser.values(options.port)) {
+        QPair<int, QString> assignment;
+        if (!readPortAssignment(value, assignment))
+            return mistake("--port " + value + ": expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0");
+        line.ports << assignment;
+    }
+    line.listPorts = parser.isSet(options.listPorts);
     return line;
 }

@@ -1,5 +1,6 @@
 #include "TRMCOMdec.h"
 #include "far_end.h"
+#include "library_calls.h"
 #include "posix_baud.h"
 
 #include <QFileInfo>
@@ -18,13 +19,6 @@
 
 namespace {
 
-QString info()
-{
-    char text[1024];
-    COMINFO(text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 // Waits for a byte the way the poll does, asking again and again.
 bool waitForInput(int timeoutMs = 5000)
 {
@@ -35,19 +29,6 @@ bool waitForInput(int timeoutMs = 5000)
         QThread::msleep(1);
     }
     return true;
-}
-
-QByteArray readAll(qsizetype count, int timeoutMs = 10000)
-{
-    QByteArray got;
-    got.reserve(count);
-    QDeadlineTimer deadline(timeoutMs);
-    while (got.size() < count && !deadline.hasExpired()) {
-        while (INBUFFER() != 0)
-            got.append(static_cast<char>(READBYTE()));
-        QThread::usleep(200);
-    }
-    return got;
 }
 
 // The usual way of trying a terminal without hardware: two linked
@@ -94,14 +75,6 @@ QByteArray readFrom(int fd, qsizetype count, int timeoutMs = 5000)
             got.append(buffer, n);
     }
     return got;
-}
-
-double cpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -303,10 +276,10 @@ void PosixPortTest::honoursALiveUucpLockFile()
 
 void PosixPortTest::reportsPermissionDenied()
 {
-    if (geteuid() == 0)
-        QVERIFY(chown(board_->slavePath().toLocal8Bit().constData(), 0, 0) == 0);
-    // Root's child gives up root below; a normal user's device denies its owner too.
-    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), geteuid() == 0 ? 0600 : 0) == 0);
+    // No one may open the device, its owner included, as for a user not yet
+    // in dialout. Root passes any mode, so as root the attempt is made as
+    // nobody, who is neither owner nor in the group.
+    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0000) == 0);
     int pipeFds[2];
     QCOMPARE(pipe(pipeFds), 0);
     const pid_t child = fork();

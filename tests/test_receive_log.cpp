@@ -31,6 +31,9 @@ QByteArray receiveAll()
     return got;
 }
 
+// The port's own word, which the log's line follows.
+const QString portWord = QStringLiteral("COM2 = loop://, 1200 baud, 8N1\nset by the environment (TELMUR_COM2)");
+
 void send(const QByteArray& bytes)
 {
     for (char c : bytes)
@@ -53,7 +56,6 @@ private slots:
 
 private:
     QTemporaryDir dir_;
-    QString portWord_;  // what COMINFO says of the port alone
 };
 
 void ReceiveLogTest::init()
@@ -61,7 +63,6 @@ void ReceiveLogTest::init()
     QVERIFY(dir_.isValid());
     qputenv("TELMUR_COM2", "loop://");
     QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 2);
-    portWord_ = info();
 }
 
 void ReceiveLogTest::cleanup()
@@ -74,7 +75,7 @@ void ReceiveLogTest::appendsEveryByteRawOnceTheInputIsEmpty()
 {
     const QString path = dir_.filePath("all.log");
     QCOMPARE(LOGFILE(path.toLocal8Bit().constData()), 1);
-    QCOMPARE(info(), portWord_ + "\nlogging received bytes to " + path);
+    QCOMPARE(info(), portWord + "\nlogging received bytes to " + path);
 
     QByteArray every;
     for (int b = 0; b < 256; ++b)
@@ -136,7 +137,7 @@ void ReceiveLogTest::cannotOpenIsSaidOnceAndThePortGoesOn()
         QVERIFY(file.setPermissions(QFile::ReadOwner));
     }
     QCOMPARE(LOGFILE(path.toLocal8Bit().constData()), 0);
-    const QString expected = portWord_ + "\nnot logging: cannot open " + path
+    const QString expected = portWord + "\nnot logging: cannot open " + path
                              + " for appending: " + cause;
     QCOMPARE(info(), expected);
     send("on");
@@ -174,7 +175,7 @@ void ReceiveLogTest::anEmptyPathStopsLogging()
     send("b");
     receiveAll();
     QCOMPARE(contentsOf(path), QByteArray("a"));
-    QCOMPARE(info(), portWord_);
+    QCOMPARE(info(), portWord);
 }
 
 QTEST_GUILESS_MAIN(ReceiveLogTest)

@@ -12,7 +12,7 @@ std::string devicePath(int comNumber)
     if (comNumber < 1)
         return {};
 #if defined(_WIN32)
-    return "COM" + std::to_string(comNumber);
+    return "\\\\.\\COM" + std::to_string(comNumber);
 #elif defined(__linux__)
     return "/dev/ttyS" + std::to_string(comNumber - 1);
 #else

@@ -120,12 +120,6 @@ std::int32_t COMINFO(char* text, std::int32_t size)
     return library().state;
 }
 
-std::int32_t LOGFILE(const char* path)
-{
-    fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
-    return library().logResult;
-}
-
 std::int32_t LISTPORTS(char* text, std::int32_t size)
 {
     if (text && size > 0) {
@@ -160,6 +154,12 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     fake::log(QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
     return 1;
+}
+
+std::int32_t LOGFILE(const char* path)
+{
+    fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
+    return library().logResult;
 }
 
 }

@@ -1,0 +1,325 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The library's table of cases, one program for every system: it calls only
+// the exported functions, and the board's side of the line is a
+// pseudo-terminal that far_end.py holds on Linux. Under Wine the same
+// pseudo-terminal is COM7. The program asks the far end for what it needs
+// with one line on stdout and reads the answer from stdin; each row's
+// verdict goes to stderr.
+#include "TRMCOMdec.h"
+#include "far_end_client.h"
+#include "system_helpers.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What went wrong in the row that runs; empty when it passes.
+std::vector<std::string> rowFaults;
+
+bool check(bool holds, const std::string& what)
+{
+    if (!holds)
+        rowFaults.push_back(what);
+    return holds;
+}
+
+std::string info()
+{
+    char text[1024];
+    COMINFO(text, sizeof text);
+    return text;
+}
+
+bool opens(const char* mode, int comNumber)
+{
+    const int opened = OPENCOM(mode);
+    return check(opened == comNumber, "OPENCOM(\"" + std::string(mode) + "\") gave " + std::to_string(opened)
+                                          + ": " + info());
+}
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+bool waitForInput(int timeoutMs = 5000)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (INBUFFER() == 0) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Reads as the window's poll does: every waiting byte, then a short pause.
+Bytes readAll(std::size_t count, int timeoutMs = 10000)
+{
+    Bytes got;
+    got.reserve(count);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (got.size() < count && Clock::now() < deadline) {
+        while (INBUFFER() != 0)
+            got += static_cast<char>(READBYTE());
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return got;
+}
+
+// Where Wine's serial driver differs from Windows and Linux, and why.
+constexpr const char* wineRates =
+    "Wine sets a rate without a termios constant through the serial driver's custom divisor, which a "
+    "pseudo-terminal has not; the line stays at 38400 baud and the library refuses it";
+constexpr const char* wineSharing =
+    "Wine does not keep a COM port to one handle as Windows does; a second CreateFile opens it too";
+
+struct SettingsRow {
+    const char* name;
+    const char* mode;
+    unsigned baud;
+    char parity;  // as the far end can tell it: E reads as N on a pseudo-terminal
+    bool twoStopBits;
+    const char* underWine = nullptr;
+};
+
+const SettingsRow settingsRows[] = {
+    {"start-up settings 1200 7N2", "COM7:1200,N,7 ,2", 1200, 'N', true},
+    {"9600 8N1", "COM7:9600,N,8,1", 9600, 'N', false},
+    {"115200 with blanks", "COM7: 115200 ,n,8 , 2", 115200, 'N', true},
+    {"odd parity 19200 8O1", "COM7:19200,O,8,1", 19200, 'O', false},
+    {"mark parity 2400 7M1", "COM7:2400,M,7,1", 2400, 'M', false},
+    {"space parity 4800 8s2", "COM7:4800,s,8,2", 4800, 'S', true},
+    {"1.5 stop bits with 5 data bits", "COM7:4800,N,5,1.5", 4800, 'N', true},
+    {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, 'N', false, wineRates},
+    {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, 'N', false, wineRates},
+};
+
+void farEndReadsBackTheSettings(const SettingsRow& row)
+{
+    if (!opens(row.mode, 7))
+        return;
+    const FarEndLine line = farEndLine();
+    check(line.baud == row.baud, "far end reads " + std::to_string(line.baud) + " baud");
+    check(line.twoStopBits == row.twoStopBits, "far end reads the wrong stop bits");
+    check(line.oddOrMark == (row.parity == 'O' || row.parity == 'M')
+              && line.markOrSpace == (row.parity == 'M' || row.parity == 'S'),
+          std::string("far end reads another parity than ") + row.parity);
+    check(line.raw, "the line is not raw: echo, translation or flow control left on");
+    check(contains(info(), "COM7 = ") && contains(info(), ", " + std::to_string(row.baud) + " baud"),
+          "COMINFO says \"" + info() + "\"");
+}
+
+void saysWhatAPseudoTerminalCannotDo()
+{
+    opens("COM7:1200,N,7,2", 7);
+    for (auto [name, line] : {std::pair{"CTS", &CTS}, {"DSR", &DSR}, {"RI", &RI}, {"DCD", &DCD}})
+        check(line() == -1, std::string(name) + " does not answer -1 (cannot tell)");
+    check(DTR(1) == 0, "DTR(1) reported as applied");
+    check(RTS(1) == 0, "RTS(1) reported as applied");
+    check(TXD(1) == 1 && TXD(0) == 1, "break not applied");
+}
+
+void passesAll256ByteValuesBothWays()
+{
+    if (!opens("COM7:1200,N,8,1", 7))
+        return;
+    Bytes all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    // The bytes that terminals like to interpret: XON, XOFF, CR, LF, NUL, 255.
+    all += Bytes("\x11\x13\r\n\x00\xff", 6);
+    farEndSends(all);
+    check(readAll(all.size()) == all, "received bytes differ from those sent");
+    bool sent = true;
+    for (unsigned char byte : all)
+        sent = SENDBYTE(byte) == 1 && sent;
+    check(sent, "SENDBYTE failed");
+    check(farEndReads(all.size()) == all, "the far end got other bytes");
+    check(SENDBYTE(-1) == 1 && SENDBYTE(0x141) == 1, "SENDBYTE failed on a value beyond a byte");
+    check(farEndReads(2) == Bytes("\xff\x41"), "only the low eight bits belong on the line");
+}
+
+void readsAFloodCompletely()
+{
+    if (!opens("COM7:115200,N,8,1", 7))
+        return;
+    const std::size_t size = 4u << 20;
+    ask("flood " + std::to_string(size));
+    const Bytes got = readAll(size, 120000);
+    ask("flood-done");
+    check(got.size() == size, "got " + std::to_string(got.size()) + " of " + std::to_string(size) + " bytes");
+    check(got == floodPattern(size), "the flood arrived changed");
+}
+
+void inBufferSeesBytesArrivingDuringAReadLoop()
+{
+    if (!opens("COM7:1200,N,8,1", 7))
+        return;
+    check(INBUFFER() == 0, "INBUFFER non-zero before anything arrived");
+    farEndSends("a");
+    check(waitForInput(), "INBUFFER never saw the first byte");
+    check(READBYTE() == 'a', "READBYTE did not give the first byte");
+    check(INBUFFER() == 0, "INBUFFER non-zero after the one byte was read");
+    // More arrives while bytes read earlier still wait: none may be lost or
+    // come out of order.
+    farEndSends("bcd");
+    check(waitForInput() && READBYTE() == 'b', "READBYTE did not give b");
+    farEndSends("efg");
+    check(readAll(5) == "cdefg", "bytes arriving during the read loop were lost or reordered");
+    check(INBUFFER() == 0 && READBYTE() == -1, "READBYTE gave a byte that never came");
+}
+
+void sendByteGivesUpWhenTheFarEndStopsReading()
+{
+    if (!opens("COM7:115200,N,8,1", 7))
+        return;
+    TIMEOUTS(0);
+    const std::size_t most = 16u << 20;
+    std::size_t sent = 0;
+    while (sent < most && SENDBYTE(static_cast<int>(sent & 0xFF)) == 1)
+        ++sent;
+    if (!check(sent < most, "SENDBYTE never gave up on a full output queue"))
+        return;
+    // Every byte reported as sent is on the line, and the port goes on working.
+    check(ask("drain") == "got " + std::to_string(sent), "bytes reported as sent were lost");
+    check(SENDBYTE('x') == 1 && farEndReads(1) == "x", "SENDBYTE failed once there was room again");
+}
+
+void refusesAPortAnotherProgramHolds()
+{
+    {
+        const OtherProgram other(boardDevice());
+        if (!check(other.holds(), "the other program could not take the port"))
+            return;
+        check(OPENCOM("COM7:1200,N,8,1") == 0, "opened a port another program holds");
+        check(contains(info(), "busy"), "COMINFO says \"" + info() + "\"");
+    }
+    opens("COM7:1200,N,8,1", 7);
+    const OtherProgram second(boardDevice());
+    check(!second.holds(), "another program got the port this one holds");
+}
+
+void explainsAPortThatIsNotThere()
+{
+    // Not the system's own COM8: a Wine prefix has a port of every number.
+#ifdef _WIN32
+    setVariable("TELMUR_COM8", "\\\\.\\TELMUR-NOTHING");
+#else
+    setVariable("TELMUR_COM8", "/dev/telmur-nothing");
+#endif
+    check(OPENCOM("COM8:1200,N,8,1") == 0, "opened a port that is not there");
+    check(COMINFO(nullptr, 0) == -1, "COMINFO does not report the failure");
+    check(contains(info(), "COM8") && contains(info(), "no such") && contains(info(), "TELMUR_COM8"),
+          "COMINFO says \"" + info() + "\"");
+}
+
+void followsTelmurComToAnotherDevice()
+{
+    // A bare COM name too: beyond COM9 only the device namespace names a port.
+    setVariable("TELMUR_COM12", boardDevice() == "\\\\.\\COM7" ? "COM7" : boardDevice().c_str());
+    if (!opens("COM12:9600,N,8,1", 12))
+        return;
+    check(farEndLine().baud == 9600, "the far end does not see 9600 baud");
+    check(SENDBYTE('z') == 1 && farEndReads(1) == "z", "a byte did not reach the far end");
+}
+
+void loopbackWorks()
+{
+    setVariable("TELMUR_COM10", "loop://");
+    if (!opens("COM10:1200,N,7,2", 10))
+        return;
+    check(SENDBYTE(0x7F) == 1 && INBUFFER() != 0 && READBYTE() == 0x7F, "the byte did not come back");
+    check(RTS(1) == 1 && CTS() == 1 && RTS(0) == 1 && CTS() == 0, "CTS does not follow RTS");
+}
+
+void farEndClosingIsNoticedAndReopened()
+{
+    if (!opens("COM7:1200,N,7,2", 7))
+        return;
+    TIMEOUTS(2);
+    ask("unplug");
+    check(INBUFFER() == 0, "INBUFFER non-zero on a closed line");
+    check(COMINFO(nullptr, 0) == -1 && contains(info(), "went away"), "COMINFO says \"" + info() + "\"");
+    std::fprintf(stderr, "      %s\n", info().c_str());
+    check(SENDBYTE(65) == 0, "a byte reported as sent to a vanished device");
+
+    // Polled as the window polls, ten times a second, a lost device costs
+    // next to nothing; a loop that spins would use the whole two seconds.
+    const double before = cpuSeconds();
+    for (int tick = 0; tick < 20; ++tick) {
+        INBUFFER();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const double used = cpuSeconds() - before;
+    std::fprintf(stderr, "      CPU while the device is gone: %.3f s over 2 s of polls\n", used);
+    check(used < 1.0, "the poll spins while the device is gone");
+
+    ask("plugin");
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (COMINFO(nullptr, 0) != 1 && Clock::now() < deadline) {
+        INBUFFER();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!check(COMINFO(nullptr, 0) == 1, "not reopened: " + info()))
+        return;
+    const FarEndLine line = farEndLine();
+    check(line.baud == 1200 && line.twoStopBits, "reopened without the settings");
+    farEndSends("back");
+    check(readAll(4) == "back", "bytes after the reopen were lost");
+    check(SENDBYTE('k') == 1 && farEndReads(1) == "k", "SENDBYTE after the reopen failed");
+}
+
+struct Row {
+    std::string name;
+    std::function<void()> run;
+    const char* underWine = nullptr;  // why the row fails under Wine alone
+};
+
+}  // namespace
+
+int main()
+{
+    std::vector<Row> rows;
+    for (const SettingsRow& row : settingsRows)
+        rows.push_back({std::string("settings read back by the far end: ") + row.name,
+                        [&row] { farEndReadsBackTheSettings(row); }, row.underWine});
+    rows.push_back({"a pseudo-terminal has no modem lines, but break", saysWhatAPseudoTerminalCannotDo});
+    rows.push_back({"all 256 byte values both ways", passesAll256ByteValuesBothWays});
+    rows.push_back({"a 4 MiB flood, nothing lost", readsAFloodCompletely});
+    rows.push_back({"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
+    rows.push_back({"SENDBYTE gives up when the far end stops reading, loses nothing",
+                    sendByteGivesUpWhenTheFarEndStopsReading});
+    rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, wineSharing});
+    rows.push_back({"no such port", explainsAPortThatIsNotThere});
+    rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
+    rows.push_back({"loop:// plug", loopbackWorks});
+    rows.push_back({"the far end closing, then coming back", farEndClosingIsNoticedAndReopened});
+
+    ask("hello");
+    const bool wine = underWine();
+    int failed = 0;
+    for (const Row& row : rows) {
+        rowFaults.clear();
+        row.run();
+        CLOSECOM();
+        const bool differs = !rowFaults.empty() && wine && row.underWine;
+        std::fprintf(stderr, "%s  %s\n", rowFaults.empty() ? "PASS" : (differs ? "DIFFERS UNDER WINE" : "FAIL"),
+                     row.name.c_str());
+        if (differs)
+            std::fprintf(stderr, "      %s:\n", row.underWine);
+        for (const std::string& fault : rowFaults)
+            std::fprintf(stderr, "      %s\n", fault.c_str());
+        failed += rowFaults.empty() || differs ? 0 : 1;
+    }
+    std::fprintf(stderr, "%d of %zu rows failed\n", failed, rows.size());
+    ask("bye");
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "win32_device.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+
+namespace trmcom {
+namespace {
+
+std::wstring widened(const std::string& utf8)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+    return wide;
+}
+
+// The system's own words for an error, without its trailing full stop.
+std::string systemText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
+                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::string utf8;
+    if (length > 0) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        utf8.resize(static_cast<std::size_t>(size));
+        WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
+    }
+    LocalFree(text);
+    while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == ' ' || utf8.back() == '.'))
+        utf8.pop_back();
+    return (utf8.empty() ? "error" : utf8) + " (" + std::to_string(error) + ")";
+}
+
+// Reads arrive in chunks of what the driver holds, so a flood costs one
+// system call per chunk, not per byte.
+class Win32Device final : public Device {
+public:
+    explicit Win32Device(HANDLE port) : port_(port) {}
+    ~Win32Device() override { CloseHandle(port_); }
+
+    Waiting waiting() override
+    {
+        if (next_ < filled_)
+            return {static_cast<int>(filled_ - next_), false, {}};
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(port_, &errors, &status))
+            return gone(GetLastError());
+        if (status.cbInQue == 0)
+            return {};
+        DWORD got = 0;
+        if (!ReadFile(port_, chunk_, std::min<DWORD>(status.cbInQue, sizeof chunk_), &got, nullptr))
+            return gone(GetLastError());
+        next_ = 0;
+        filled_ = got;
+        return {static_cast<int>(got), false, {}};
+    }
+
+    int readByte() override
+    {
+        if (next_ >= filled_ && waiting().bytes == 0)
+            return -1;
+        return chunk_[next_++];
+    }
+
+    bool writeByte(std::uint8_t byte, int timeoutMs) override
+    {
+        if (timeoutMs != writeTimeoutMs_ && !setTimeouts(timeoutMs))
+            return false;
+        DWORD written = 0;
+        return WriteFile(port_, &byte, 1, &written, nullptr) && written == 1;
+    }
+
+    bool setOutput(OutputLine line, bool active) override
+    {
+        const DWORD function = line == OutputLine::Dtr ? (active ? SETDTR : CLRDTR) : (active ? SETRTS : CLRRTS);
+        return EscapeCommFunction(port_, function) != 0;
+    }
+
+    bool setBreak(bool on) override { return EscapeCommFunction(port_, on ? SETBREAK : CLRBREAK) != 0; }
+
+    int modemLine(ModemLine line) override
+    {
+        DWORD bits = 0;
+        if (!GetCommModemStatus(port_, &bits))
+            return -1;
+        DWORD mask = 0;
+        switch (line) {
+        case ModemLine::Cts: mask = MS_CTS_ON; break;
+        case ModemLine::Dsr: mask = MS_DSR_ON; break;
+        case ModemLine::Ri: mask = MS_RING_ON; break;
+        case ModemLine::Dcd: mask = MS_RLSD_ON; break;
+        }
+        return (bits & mask) ? 1 : 0;
+    }
+
+    // Reads return at once with what is there; a write waits at most its
+    // time-out (a total of 0 would mean no time-out at all, so 1 ms is the least).
+    bool setTimeouts(int writeTimeoutMs)
+    {
+        COMMTIMEOUTS timeouts{};
+        timeouts.ReadIntervalTimeout = MAXDWORD;
+        timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(writeTimeoutMs, 1));
+        if (!SetCommTimeouts(port_, &timeouts))
+            return false;
+        writeTimeoutMs_ = writeTimeoutMs;
+        return true;
+    }
+
+private:
+    static Waiting gone(DWORD error)
+    {
+        switch (error) {
+        case ERROR_BAD_COMMAND:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_OPERATION_ABORTED:
+        case ERROR_DEVICE_NOT_CONNECTED:
+        case ERROR_GEN_FAILURE:
+        case ERROR_NOT_READY:  // Wine's word for a pseudo-terminal whose far end closed
+            return {0, true, "the adapter was unplugged: " + systemText(error)};
+        default:
+            return {0, true, systemText(error)};
+        }
+    }
+
+    HANDLE port_;
+    std::uint8_t chunk_[65536];
+    DWORD next_ = 0;
+    DWORD filled_ = 0;
+    int writeTimeoutMs_ = -1;
+};
+
+OpenResult failure(std::string text)
+{
+    return {nullptr, {}, std::move(text)};
+}
+
+std::string variableOf(const LineSettings& s)
+{
+    return "TELMUR_COM" + std::to_string(s.comNumber);
+}
+
+std::string openFailure(DWORD error, const LineSettings& s)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "no such port. Plug the adapter in, or set " + variableOf(s)
+               + " to the right port (the Device Manager lists them under Ports (COM & LPT))";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+        // Windows answers "access denied" for a port that another program has open.
+        return "busy: another program holds it (" + systemText(error)
+               + "). Close the program that uses the port and open again";
+    default:
+        return "cannot open: " + systemText(error);
+    }
+}
+
+BYTE parityCode(char parity)
+{
+    switch (parity) {
+    case 'O': return ODDPARITY;
+    case 'E': return EVENPARITY;
+    case 'M': return MARKPARITY;
+    case 'S': return SPACEPARITY;
+    default: return NOPARITY;
+    }
+}
+
+char parityOf(BYTE code)
+{
+    switch (code) {
+    case ODDPARITY: return 'O';
+    case EVENPARITY: return 'E';
+    case MARKPARITY: return 'M';
+    case SPACEPARITY: return 'S';
+    default: return 'N';
+    }
+}
+
+BYTE stopBitsCode(StopBits stopBits)
+{
+    switch (stopBits) {
+    case StopBits::OneAndHalf: return ONE5STOPBITS;
+    case StopBits::Two: return TWOSTOPBITS;
+    default: return ONESTOPBIT;
+    }
+}
+
+StopBits stopBitsOf(BYTE code)
+{
+    switch (code) {
+    case ONE5STOPBITS: return StopBits::OneAndHalf;
+    case TWOSTOPBITS: return StopBits::Two;
+    default: return StopBits::One;
+    }
+}
+
+// Raw 8-bit transparency: no flow control of any kind, no byte replaced or
+// dropped, DTR and RTS under the program's control alone, and errors that
+// do not stop the line until someone clears them.
+void makeRaw(DCB& line, const LineSettings& s)
+{
+    line.BaudRate = s.baud;
+    line.ByteSize = static_cast<BYTE>(s.dataBits);
+    line.Parity = parityCode(s.parity);
+    line.StopBits = stopBitsCode(s.stopBits);
+    line.fBinary = TRUE;
+    line.fParity = s.parity != 'N';
+    line.fOutxCtsFlow = FALSE;
+    line.fOutxDsrFlow = FALSE;
+    line.fDtrControl = DTR_CONTROL_DISABLE;
+    line.fDsrSensitivity = FALSE;
+    line.fTXContinueOnXoff = TRUE;
+    line.fOutX = FALSE;
+    line.fInX = FALSE;
+    line.fErrorChar = FALSE;
+    line.fNull = FALSE;
+    line.fRtsControl = RTS_CONTROL_DISABLE;
+    line.fAbortOnError = FALSE;
+}
+
+LineSettings settingsOf(const DCB& line, const LineSettings& asked)
+{
+    LineSettings inForce = asked;
+    inForce.baud = line.BaudRate;
+    inForce.dataBits = line.ByteSize;
+    inForce.parity = parityOf(line.Parity);
+    inForce.stopBits = stopBitsOf(line.StopBits);
+    return inForce;
+}
+
+// "COM12" alone names no device beyond COM9; the device namespace names them all.
+std::wstring deviceName(const std::string& path)
+{
+    const bool bareComName = path.size() > 3 && _strnicmp(path.c_str(), "COM", 3) == 0
+                             && path.find_first_not_of("0123456789", 3) == std::string::npos;
+    return widened(bareComName ? "\\\\.\\" + path : path);
+}
+
+}  // namespace
+
+OpenResult openWin32Device(const std::string& path, const LineSettings& s)
+{
+    if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5)
+        return failure("1.5 stop bits exist only with 5 data bits. Choose 1 or 2 stop bits");
+
+    // No sharing: while this handle is open no other program gets the port.
+    const HANDLE port = CreateFileW(deviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (port == INVALID_HANDLE_VALUE)
+        return failure(openFailure(GetLastError(), s));
+    auto device = std::make_unique<Win32Device>(port);
+
+    DCB line{};
+    line.DCBlength = sizeof line;
+    if (!GetCommState(port, &line))
+        return failure("this is not a serial port (" + systemText(GetLastError()) + "). Set " + variableOf(s)
+                       + " to a serial port such as COM3");
+    makeRaw(line, s);
+    if (!SetCommState(port, &line))
+        return failure("the driver refused " + describe(s) + " (" + systemText(GetLastError())
+                       + "). Choose a setting the device supports");
+    if (!device->setTimeouts(0))
+        return failure("the driver refused the time-outs (" + systemText(GetLastError()) + ")");
+
+    DCB readBack{};
+    readBack.DCBlength = sizeof readBack;
+    GetCommState(port, &readBack);
+    const LineSettings inForce = settingsOf(readBack, s);
+    DWORD modemBits = 0;
+    const bool hasModemLines = GetCommModemStatus(port, &modemBits) != 0;
+    std::string description = describe(inForce);
+    if (!(inForce == s)) {
+        // A pseudo-terminal behind Wine keeps 8 bits without parity whatever
+        // is asked, and so reads back 1.5 stop bits as 2: the line has one
+        // switch for more than one stop bit, its length follows the data
+        // bits. A real port that does not apply a setting is refused.
+        const bool sameStopSwitch = (inForce.stopBits == StopBits::One) == (s.stopBits == StopBits::One);
+        if (hasModemLines || inForce.baud != s.baud || !sameStopSwitch)
+            return failure("the driver did not apply " + describe(s) + ", the line reads back "
+                           + describe(inForce) + ". Choose a setting the device supports");
+        description += " (the device has no data bits or parity: " + std::to_string(s.dataBits) + s.parity
+                       + " asked for does not apply)";
+    } else if (!hasModemLines) {
+        description += " (the device reports no modem lines)";
+    }
+
+    device->setOutput(OutputLine::Dtr, false);
+    device->setOutput(OutputLine::Rts, false);
+    device->setBreak(false);
+    return {std::move(device), description, {}};
+}
+
+}  // namespace trmcom
