@@ -10,3 +10,4 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$here/build-release/bench_key_latency"
 umockdev-wrapper /usr/bin/python3 "$here/bench/bench_port_watch.py" "$here/build-release/telmur-terminal" \
   "$here/build-release/libtrmcom.so"
+"$here/build-release/bench_remote_flood"

@@ -6,13 +6,16 @@
 // queries then answer 0, the setters and SENDBYTE do nothing.
 //
 // A COM number means, first found: the device the program's command line
-// gave it (OVERRIDECOM); the environment variable TELMUR_COM<n> (a device
-// path, or loop:// for the built-in loopback plug); the device the user gave
-// that number (ASSIGNCOM), kept in their configuration and found again by
-// its serial number in any socket; else the platform's own port, where that
-// UART really exists (Linux: /dev/ttyS<n-1>, Windows: \\.\COM<n>; macOS has none).
-// A build without a port list (no Qt) takes the platform's port unchecked
-// and remembers nothing.
+// gave it (OVERRIDECOM); the environment variable TELMUR_COM<n>; the device
+// the user gave that number (ASSIGNCOM), kept in their configuration and
+// found again by its serial number in any socket; else the platform's own
+// port, where that UART really exists (Linux: /dev/ttyS<n-1>, Windows:
+// \\.\COM<n>; macOS has none). A build without a port list (no Qt) takes the
+// platform's port unchecked and remembers nothing.
+// Wherever a device is named it may be a device path, loop:// for the
+// built-in loopback plug, or a port a serial server offers on the network:
+// rfc2217://HOST:PORT, or socket://HOST:PORT for bytes only (an IPv6 address
+// in brackets; remote ports in the Linux build only).
 // On Windows the library is trmcom.dll, which exports these functions under
 // their plain names (trmcom/trmcom.def) with the platform's C calling convention.
 #pragma once

@@ -1,5 +1,6 @@
 #include "TRMCOMdec.h"
 #include "far_end.h"
+#include "library_calls.h"
 #include "posix_baud.h"
 
 #include <QFileInfo>
@@ -18,13 +19,6 @@
 
 namespace {
 
-QString info()
-{
-    char text[1024];
-    COMINFO(text, sizeof text);
-    return QString::fromUtf8(text);
-}
-
 // Waits for a byte the way the poll does, asking again and again.
 bool waitForInput(int timeoutMs = 5000)
 {
@@ -35,19 +29,6 @@ bool waitForInput(int timeoutMs = 5000)
         QThread::msleep(1);
     }
     return true;
-}
-
-QByteArray readAll(qsizetype count, int timeoutMs = 10000)
-{
-    QByteArray got;
-    got.reserve(count);
-    QDeadlineTimer deadline(timeoutMs);
-    while (got.size() < count && !deadline.hasExpired()) {
-        while (INBUFFER() != 0)
-            got.append(static_cast<char>(READBYTE()));
-        QThread::usleep(200);
-    }
-    return got;
 }
 
 // The usual way of trying a terminal without hardware: two linked
@@ -94,14 +75,6 @@ QByteArray readFrom(int fd, qsizetype count, int timeoutMs = 5000)
             got.append(buffer, n);
     }
     return got;
-}
-
-double cpuSeconds()
-{
-    rusage use{};
-    getrusage(RUSAGE_SELF, &use);
-    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
-           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     virtual bool setBreak(bool on) = 0;
     // 1 active, 0 inactive, -1 cannot tell.
     virtual int modemLine(ModemLine line) = 0;
+    // What brings the device back once it is gone; empty: plugging it back in.
+    virtual std::string remedyWhenGone() const { return {}; }
 };
 
 }  // namespace trmcom

@@ -18,6 +18,10 @@ struct OpenResult {
 
 OpenResult openDevice(const std::string& path, const LineSettings& settings);
 
+// Whether opening may take a while (a network connection), so that a
+// reopen does not run in the window's thread.
+bool opensSlowly(const std::string& path);
+
 // The device a COM number means: TELMUR_COM<n>, else the platform's own
 // name for that port; empty when there is none.
 std::string devicePath(int comNumber);

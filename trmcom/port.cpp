@@ -63,6 +63,7 @@ int Port::open(const char* mode)
 void Port::close()
 {
     device_.reset();
+    reopening_.reset();
     if (state_ != State::Closed)
         message_ = "COM" + std::to_string(settings_.comNumber) + " closed";
     state_ = State::Closed;
@@ -75,29 +76,39 @@ void Port::setSendTimeout(int seconds)
 
 void Port::lose(const std::string& why)
 {
+    const std::string remedy = device_->remedyWhenGone();
     device_.reset();
     state_ = State::Lost;
-    message_ = name() + " went away (" + why
-               + "). Plug it back in: the port reopens by itself with the same settings";
+    message_ = name() + " went away (" + why + "). "
+               + (remedy.empty() ? "Plug it back in: the port reopens by itself with the same settings" : remedy);
     nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
 }
 
 void Port::tryReopen()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (now < nextReopen_)
-        return;
-    nextReopen_ = now + reopenInterval;
-    if (meaning_.source == Source::Remembered) {
-        // The same adapter may come back under another name (a new /dev/ttyUSB1).
-        const Meaning current = meaningOf(settings_.comNumber);
-        if (current.source != Source::Remembered || current.identity != meaning_.identity
-            || !current.present.value_or(false))
+    if (!reopening_) {
+        if (now < nextReopen_)
             return;
-        meaning_ = current;
-        path_ = current.device;
+        if (meaning_.source == Source::Remembered) {
+            // The same adapter may come back under another name (a new /dev/ttyUSB1).
+            const Meaning current = meaningOf(settings_.comNumber);
+            if (current.source != Source::Remembered || current.identity != meaning_.identity
+                || !current.present.value_or(false)) {
+                nextReopen_ = now + reopenInterval;
+                return;
+            }
+            meaning_ = current;
+            path_ = current.device;
+        }
+        reopening_ = std::make_unique<PendingOpen>(path_, settings_);
     }
-    auto opened = openDevice(path_, settings_);
+    auto finished = reopening_->take();
+    if (!finished)
+        return;
+    reopening_.reset();
+    nextReopen_ = now + reopenInterval;
+    auto& opened = *finished;
     if (!opened.device)
         return;
     device_ = std::move(opened.device);

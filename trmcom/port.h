@@ -7,6 +7,7 @@
 #include "com_meaning.h"
 #include "device.h"
 #include "line_settings.h"
+#include "pending_open.h"
 
 #include <chrono>
 #include <memory>
@@ -48,6 +49,7 @@ private:
     bool rts_ = false;
     bool breaking_ = false;
     std::chrono::steady_clock::time_point nextReopen_;
+    std::unique_ptr<PendingOpen> reopening_;
 };
 
 }  // namespace trmcom

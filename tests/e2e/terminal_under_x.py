@@ -128,14 +128,14 @@ class TerminalUnderX:
         self.terminal = None
         self.window = None
 
-    def start(self, args=(), **terminal_env):
-        """Xvfb, then the terminal with args. terminal_env changes the
+    def start(self, args=(), device=None, **terminal_env):
+        """Xvfb, then the terminal with args, COM2 naming the board or the given device. terminal_env changes the
         terminal's environment only; a value of None removes a variable."""
         self.xvfb, display = virtual_display()
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=display,
-                        TELMUR_COM2=self.board.link, HOME=home,
+                        TELMUR_COM2=device or self.board.link, HOME=home,
                         XDG_CONFIG_HOME=os.path.join(home, ".config"))
         self.env.pop("QT_QPA_PLATFORM", None)
         if self.window_manager:

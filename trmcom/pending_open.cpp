@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pending_open.h"
+
+#include <utility>
+
+#include <mutex>
+#include <thread>
+
+namespace trmcom {
+
+struct PendingOpen::Shared {
+    std::mutex mutex;
+    std::optional<OpenResult> result;
+};
+
+PendingOpen::PendingOpen(const std::string& path, const LineSettings& settings)
+    : shared_(std::make_shared<Shared>())
+{
+    if (!opensSlowly(path)) {
+        shared_->result = openDevice(path, settings);
+        return;
+    }
+    std::thread([shared = shared_, path, settings] {
+        auto opened = openDevice(path, settings);
+        std::lock_guard lock(shared->mutex);
+        shared->result = std::move(opened);
+    }).detach();
+}
+
+PendingOpen::~PendingOpen() = default;
+
+std::optional<OpenResult> PendingOpen::take()
+{
+    std::lock_guard lock(shared_->mutex);
+    return std::exchange(shared_->result, std::nullopt);
+}
+
+}  // namespace trmcom
