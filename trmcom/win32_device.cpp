@@ -147,13 +147,13 @@ std::string variableOf(const LineSettings& s)
     return "TELMUR_COM" + std::to_string(s.comNumber);
 }
 
-std::string openFailure(DWORD error, const LineSettings& s)
+std::string openFailure(DWORD error)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return "no such port. Plug the adapter in, or set " + variableOf(s)
-               + " to the right port (the Device Manager lists them under Ports (COM & LPT))";
+        return "no such port (" + systemText(error)
+               + "). Plug the adapter in; the Device Manager lists the ports under Ports (COM & LPT).";
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         // Windows answers "access denied" for a port that another program has open.
@@ -256,8 +256,12 @@ OpenResult openWin32Device(const std::string& path, const LineSettings& s)
     // No sharing: while this handle is open no other program gets the port.
     const HANDLE port = CreateFileW(deviceName(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
-    if (port == INVALID_HANDLE_VALUE)
-        return failure(openFailure(GetLastError(), s));
+    if (port == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        OpenResult result = failure(openFailure(error));
+        result.noSuchDevice = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return result;
+    }
     auto device = std::make_unique<Win32Device>(port);
 
     DCB line{};

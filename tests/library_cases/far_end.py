@@ -132,8 +132,8 @@ class Board:
         return "ok"
 
 
-def serve(board, command, env, before_first=None, limit=200):
-    driver = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+def serve(board, command, env, workdir, before_first=None, limit=200):
+    driver = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, cwd=workdir)
     # A driver stuck in a call is ended here, before ctest's time-out would
     # end this script and leave Wine running.
     def stuck():
@@ -237,7 +237,7 @@ def main():
             command = [driver]
             before_first = None
         started = time.monotonic()
-        status = serve(board, command, env, before_first)
+        status = serve(board, command, env, scratch, before_first)
         print("the table took %.1f s" % (time.monotonic() - started), file=sys.stderr)
         return status
     finally:

@@ -231,6 +231,42 @@ void followsTelmurComToAnotherDevice()
     check(SENDBYTE('z') == 1 && farEndReads(1) == "z", "a byte did not reach the far end");
 }
 
+void overrideComWins()
+{
+    // As the command line's --port gives it, before TELMUR_COM<n>.
+    setVariable("TELMUR_COM9", "loop://");
+    OVERRIDECOM(9, boardDevice().c_str());
+    const bool opened = opens("COM9:2400,N,8,1", 9);
+    OVERRIDECOM(9, nullptr);
+    if (!opened)
+        return;
+    check(farEndLine().baud == 2400, "the far end does not see 2400 baud");
+    check(SENDBYTE('o') == 1 && farEndReads(1) == "o", "a byte did not reach the far end");
+}
+
+void logFileKeepsEveryByteRead()
+{
+    // A name as the system's fopen takes it; far_end.py runs the driver in a scratch folder.
+    const char* path = "received.log";
+    std::remove(path);
+    if (!check(LOGFILE(path) == 1, "LOGFILE could not open " + std::string(path)) || !opens("COM7:9600,N,8,1", 7))
+        return;
+    Bytes all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    farEndSends(all);
+    check(readAll(all.size()) == all, "received bytes differ from those sent");
+    check(LOGFILE(nullptr) == 0, "LOGFILE(nullptr) does not stop logging");
+    Bytes logged;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        char chunk[4096];
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            logged.append(chunk, got);
+        std::fclose(file);
+    }
+    check(logged == all, "the log holds " + std::to_string(logged.size()) + " bytes, not the 256 read");
+}
+
 void loopbackWorks()
 {
     setVariable("TELMUR_COM10", "loop://");
@@ -300,6 +336,8 @@ int main()
     rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, wineSharing});
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
+    rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
+    rows.push_back({"LOGFILE keeps every byte read", logFileKeepsEveryByteRead});
     rows.push_back({"loop:// plug", loopbackWorks});
     rows.push_back({"the far end closing, then coming back", farEndClosingIsNoticedAndReopened});
 
