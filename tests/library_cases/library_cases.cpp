@@ -9,6 +9,7 @@
 #include "far_end_client.h"
 #include "system_helpers.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -74,12 +75,33 @@ Bytes readAll(std::size_t count, int timeoutMs = 10000)
     return got;
 }
 
-// Where Wine's serial driver differs from Windows and Linux, and why.
-constexpr const char* wineRates =
+// Where Wine's serial driver differs from Windows and Linux: why, and the
+// faults that difference makes, each known by a part of its text. A row
+// that fails under Wine in any other way fails.
+struct WineDifference {
+    const char* why;
+    std::vector<std::string> faults;
+
+    bool explains(const std::vector<std::string>& found) const
+    {
+        auto known = [this](const std::string& fault) {
+            for (const std::string& part : faults)
+                if (fault.find(part) != std::string::npos)
+                    return true;
+            return false;
+        };
+        return !found.empty() && std::all_of(found.begin(), found.end(), known);
+    }
+};
+
+const WineDifference wineRates{
     "Wine sets a rate without a termios constant through the serial driver's custom divisor, which a "
-    "pseudo-terminal has not; the line stays at 38400 baud and the library refuses it";
-constexpr const char* wineSharing =
-    "Wine does not keep a COM port to one handle as Windows does; a second CreateFile opens it too";
+    "pseudo-terminal has not; the line stays at 38400 baud and the library refuses it",
+    {"the line reads back 38400 baud"}};
+const WineDifference wineSharing{
+    "Wine does not keep a COM port to one handle as Windows does; a second CreateFile opens it too",
+    {"opened a port another program holds", "COMINFO says \"COM7 = \\\\.\\COM7, 1200 baud, 8N1",
+     "another program got the port this one holds"}};
 
 struct SettingsRow {
     const char* name;
@@ -87,7 +109,7 @@ struct SettingsRow {
     unsigned baud;
     char parity;  // as the far end can tell it: E reads as N on a pseudo-terminal
     bool twoStopBits;
-    const char* underWine = nullptr;
+    const WineDifference* underWine = nullptr;
 };
 
 const SettingsRow settingsRows[] = {
@@ -98,8 +120,8 @@ const SettingsRow settingsRows[] = {
     {"mark parity 2400 7M1", "COM7:2400,M,7,1", 2400, 'M', false},
     {"space parity 4800 8s2", "COM7:4800,s,8,2", 4800, 'S', true},
     {"1.5 stop bits with 5 data bits", "COM7:4800,N,5,1.5", 4800, 'N', true},
-    {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, 'N', false, wineRates},
-    {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, 'N', false, wineRates},
+    {"odd rate 1234 7E1", "COM7:1234,E,7,1", 1234, 'N', false, &wineRates},
+    {"rate without a constant 250000", "COM7:250000,N,8,1", 250000, 'N', false, &wineRates},
 };
 
 void farEndReadsBackTheSettings(const SettingsRow& row)
@@ -316,7 +338,7 @@ void farEndClosingIsNoticedAndReopened()
 struct Row {
     std::string name;
     std::function<void()> run;
-    const char* underWine = nullptr;  // why the row fails under Wine alone
+    const WineDifference* underWine = nullptr;  // how the row fails under Wine alone
 };
 
 }  // namespace
@@ -333,7 +355,7 @@ int main()
     rows.push_back({"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
     rows.push_back({"SENDBYTE gives up when the far end stops reading, loses nothing",
                     sendByteGivesUpWhenTheFarEndStopsReading});
-    rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, wineSharing});
+    rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, &wineSharing});
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
@@ -348,11 +370,11 @@ int main()
         rowFaults.clear();
         row.run();
         CLOSECOM();
-        const bool differs = !rowFaults.empty() && wine && row.underWine;
+        const bool differs = wine && row.underWine && row.underWine->explains(rowFaults);
         std::fprintf(stderr, "%s  %s\n", rowFaults.empty() ? "PASS" : (differs ? "DIFFERS UNDER WINE" : "FAIL"),
                      row.name.c_str());
         if (differs)
-            std::fprintf(stderr, "      %s:\n", row.underWine);
+            std::fprintf(stderr, "      %s:\n", row.underWine->why);
         for (const std::string& fault : rowFaults)
             std::fprintf(stderr, "      %s\n", fault.c_str());
         failed += rowFaults.empty() || differs ? 0 : 1;
