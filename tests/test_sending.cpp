@@ -218,7 +218,7 @@ void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing_data()
 {
     QTest::addColumn<QStringList>("afterThePaste");
     QTest::newRow("the caret at its end") << QStringList();
-    QTest::newRow("the caret on the next line, the paragraph in sight") << QStringList{"Enter", "x"};
+    QTest::newRow("the caret on the line after it, in sight") << QStringList{"Enter", "x"};
 }
 
 // The caret blinks while the window waits; with a long paragraph behind it
