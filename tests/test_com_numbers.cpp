@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <map>
 
 using trmcom::Meaning;
 using trmcom::PresentPort;

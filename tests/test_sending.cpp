@@ -45,6 +45,7 @@ private slots:
     void pasteSendsOnlyCtrlV();
     void pasteFromAnEmptyClipboardInsertsNothing();
     void tabMovesTheFocusAndSendsNothing();
+    void aLongPastedParagraphCostsAnIdleWindowNothing_data();
     void aLongPastedParagraphCostsAnIdleWindowNothing();
     void clearKeepsTheDigitsTyped();
     void monitorStartSendsSix127EachFollowedByASecond();
@@ -213,10 +214,18 @@ void SendingTest::tabMovesTheFocusAndSendsNothing()
     QVERIFY(form->MemoTextOut->toPlainText().isEmpty());
 }
 
-// The caret blinks while the window waits; with a long paragraph behind it,
-// each blink must not lay the paragraph out again.
+void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing_data()
+{
+    QTest::addColumn<QStringList>("afterThePaste");
+    QTest::newRow("the caret at its end") << QStringList();
+    QTest::newRow("the caret on the line after it, in sight") << QStringList{"Enter", "x"};
+}
+
+// The caret blinks while the window waits; with a long paragraph behind it
+// or in sight, each blink must not lay the paragraph out again.
 void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing()
 {
+    QFETCH(QStringList, afterThePaste);
     auto form = freshWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -224,6 +233,8 @@ void SendingTest::aLongPastedParagraphCostsAnIdleWindowNothing()
     form->MemoTextOut->setFocus();
     for (int round = 0; round < 2; ++round) {  // the second after Clear
         press(form->MemoTextOut, "Ctrl+V");
+        for (const QString& key : afterThePaste)
+            press(form->MemoTextOut, key);
         QTest::qWait(200);  // the first layout after the paste
         const double before = cpuSeconds();
         QTest::qWait(3 * QGuiApplication::styleHints()->cursorFlashTime());

@@ -3,6 +3,7 @@
 #include "text_view.h"
 #include "far_end.h"
 #include "key_input.h"
+#include "selector_input.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@ class WindowRealPortTest : public QObject {
     Q_OBJECT
 private slots:
     void opensExchangesBytesLosesAndRegainsTheBoard();
+    void theReasonQuotesATypedSettingAsTyped();
 };
 
 void WindowRealPortTest::opensExchangesBytesLosesAndRegainsTheBoard()
@@ -55,6 +57,26 @@ void WindowRealPortTest::opensExchangesBytesLosesAndRegainsTheBoard()
     QCOMPARE(form.Success->text(), QString("geschlossen"));
     QVERIFY(!form.Timer1->isActive());
     QCOMPARE(form.Success->toolTip(), QString("COM2 closed"));
+}
+
+// A typed setting reaches the library in the terminal's code page; the
+// reason in the tool tip quotes it as the person typed it.
+void WindowRealPortTest::theReasonQuotesATypedSettingAsTyped()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath("board");
+    qputenv("TELMUR_COM2", link.toLocal8Bit());
+    FarEnd board(link);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    typeInto(form.ParitySel, QString("ö"));
+    QTest::mouseClick(form.Open, Qt::LeftButton);
+    QCOMPARE(form.Success->text(), QString("COM Error"));
+    QVERIFY2(form.Success->toolTip().contains(QString("parity \"ö\" is not one of N, O, E, M, S")),
+             qPrintable(form.Success->toolTip()));
+    QTest::mouseClick(form.Close, Qt::LeftButton);
 }
 
 QTEST_MAIN(WindowRealPortTest)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <QSettings>
+#include <map>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>

@@ -10,23 +10,39 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &Memo::keepTheCaretsLayout);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &Memo::keepTheLayoutsInUse);
 }
 
-// The caret's blink asks for the caret's place twice a second. A paragraph's
-// layout is dropped after each paint unless kept, and laying out again a long
+// The caret's blink asks for the caret's place twice a second and paints
+// its line, and a paint draws every paragraph it touches. A paragraph's
+// layout is dropped after each use unless kept, and laying out again a long
 // pasted paragraph, character by character, would keep an idle window busy.
-// Only the caret's paragraph is kept, so the memory stays that of one.
-void Memo::keepTheCaretsLayout()
+// The layouts of the caret's paragraph and of the paragraphs in sight are
+// kept, so the memory stays that of a few.
+void Memo::keepTheLayoutsInUse()
 {
-    const QTextBlock block = textCursor().block();
-    if (block.blockNumber() != caretBlock_) {
-        if (const QTextBlock left = document()->findBlockByNumber(caretBlock_); left.isValid())
+    QList<int> inUse = {textCursor().blockNumber()};
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() > viewport()->height())
+            break;
+        inUse << block.blockNumber();
+    }
+    for (const int number : std::as_const(keptLayouts_)) {
+        const QTextBlock left = document()->findBlockByNumber(number);
+        if (left.isValid() && !inUse.contains(number))
             left.layout()->setCacheEnabled(false);
-        caretBlock_ = block.blockNumber();
     }
     // Set each time: after Clear the same number names a new paragraph.
-    block.layout()->setCacheEnabled(true);
+    for (const int number : std::as_const(inUse))
+        document()->findBlockByNumber(number).layout()->setCacheEnabled(true);
+    keptLayouts_ = inUse;
+}
+
+void Memo::paintEvent(QPaintEvent* event)
+{
+    keepTheLayoutsInUse();
+    QPlainTextEdit::paintEvent(event);
 }
 
 namespace {

@@ -15,9 +15,10 @@ protected:
     // before anything was copied) would crash the program.
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
-    void keepTheCaretsLayout();
+    void keepTheLayoutsInUse();
 
-    int caretBlock_ = -1;
+    QList<int> keptLayouts_;  // paragraphs by number
 };

@@ -3,7 +3,10 @@ Each test starts from an open port and a cleared window, so that none
 depends on another having run before it."""
 
 import os
+import select
+import subprocess
 import termios
+import time
 import unittest
 
 from terminal_under_x import TerminalUnderX, wait_for
@@ -200,6 +203,57 @@ class TerminalTest(unittest.TestCase):
         self.t.type("q")
         self.assertEqual(self.board.read(1, timeout=1.0), b"")
         self.assertEqual(self.t.copy_all_of(*MEMO_BIN_IN), "65 ")
+
+
+class SocatPairTest(unittest.TestCase):
+    """The usual way of trying a terminal without hardware: two linked
+    pseudo-terminals, the terminal on one name, the board on the other."""
+
+    def test_opens_closes_and_opens_again_five_times(self):
+        t = TerminalUnderX(PROGRAM)
+        near, far = (os.path.join(t.dir, name) for name in ("ttyV0", "ttyV1"))
+        socat = subprocess.Popen(["socat", f"pty,link={near},raw,echo=0", f"pty,link={far},raw,echo=0"],
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        board = None
+        try:
+            wait_for(lambda: os.path.exists(near) and os.path.exists(far), what="the socat pair")
+            board = os.open(far, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+            t.start(device=near)
+            closed = t.picture(*SUCCESS)
+            opened = None
+            for round in range(1, 6):
+                t.click(*OPEN)
+                wait_for(lambda: t.picture(*SUCCESS) != closed, what=f"the status after Open {round}")
+                # Every Open ends as the first did: the status, and bytes both ways.
+                opened = opened or t.picture(*SUCCESS)
+                self.assertTrue(t.picture(*SUCCESS) == opened, f"Open {round} shows another status than Open 1")
+                t.click(*MEMO_TEXT_OUT)
+                t.type("k")
+                self.assertEqual(read_from(board, 1), b"K", f"Open {round}")
+                os.write(board, bytes([64 + round]))
+                wait_for(lambda: t.copy_all_of(*MEMO_BIN_IN) == f"{64 + round} ",
+                         what=f"a byte received after Open {round}")
+                t.click(*CLOSE)
+                wait_for(lambda: t.picture(*SUCCESS) != opened, what=f"the status after Close {round}")
+                t.click(*CLEAR)
+        finally:
+            if board is not None:
+                os.close(board)
+            t.stop()
+            socat.terminate()
+            socat.wait(timeout=10)
+
+
+def read_from(fd, count, timeout=10.0):
+    got = b""
+    deadline = time.monotonic() + timeout
+    while len(got) < count and time.monotonic() < deadline:
+        if select.select([fd], [], [], 0.05)[0]:
+            try:
+                got += os.read(fd, count - len(got))
+            except BlockingIOError:
+                pass
+    return got
 
 
 class WindowManagerTest(unittest.TestCase):

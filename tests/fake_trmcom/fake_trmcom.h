@@ -20,7 +20,8 @@ struct Library {
     std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
     std::function<void()> duringDelay;     // runs inside each DELAY
     int logResult = 1;          // what LOGFILE returns
-    bool logPolling = true;     // false leaves INBUFFER, READBYTE and COMINFO out of the log
+    bool logPolling = true;     // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
+                                // COMINFO and the four input lines
     // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes
     int portChanges = 0;        // what PORTCHANGES returns
