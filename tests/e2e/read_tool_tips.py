@@ -23,7 +23,11 @@ def find_all(node, role):
 
 def tool_tips(pid):
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.get_process_id() == pid:
+        try:
+            ours = app is not None and app.get_process_id() == pid
+        except Exception:  # a program that has just ended
+            ours = False
+        if ours:
             com = [n.description for n in find_all(app, "combo box") if n.name == "COM"]
             status = [n.description for n in find_all(app, "label")
                       if n.name.endswith("geöffnet") or n.name == "COM Error"]

@@ -50,9 +50,9 @@ accessibility = {}
 
 
 def setUpModule():
-    accessibility["bus"] = start_accessibility_bus()
     accessibility["runtime"] = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
     os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=accessibility["runtime"].name)
+    accessibility["bus"] = start_accessibility_bus()
 
 
 def tearDownModule():
