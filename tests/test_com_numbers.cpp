@@ -122,20 +122,27 @@ void ComNumbersTest::meaningFollowsThePrecedence_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("present");  // -1: cannot tell
+    QTest::addColumn<QString>("from");  // as the tool tips name it
 
     const int cl = int(Source::CommandLine), env = int(Source::Environment), kept = int(Source::Remembered),
               platform = int(Source::Platform), none = int(Source::None);
     QTest::newRow("command line beats all") << "/dev/ttyACM0" << "/dev/ttyUSB9" << true << true << true
-                                            << "/dev/ttyACM0" << cl << 0;
+                                            << "/dev/ttyACM0" << cl << 0
+                                            << "set on the command line (--port 2=/dev/ttyACM0)";
     QTest::newRow("environment beats remembered") << "" << "/dev/ttyUSB0" << true << true << true
-                                                  << "/dev/ttyUSB0" << env << 1;
-    QTest::newRow("remembered beats platform") << "" << "" << true << true << true << "/dev/ttyUSB0" << kept << 1;
-    QTest::newRow("remembered, unplugged") << "" << "" << true << false << true << "/dev/ttyUSB7" << kept << 0;
+                                                  << "/dev/ttyUSB0" << env << 1 << "set by the environment (TELMUR_COM2)";
+    QTest::newRow("remembered beats platform") << "" << "" << true << true << true << "/dev/ttyUSB0" << kept << 1
+                                               << "remembered for this device";
+    QTest::newRow("remembered, unplugged") << "" << "" << true << false << true << "/dev/ttyUSB7" << kept << 0
+                                            << "remembered for this device";
     QTest::newRow("platform where its UART exists") << "" << "" << false << true << true << "/dev/ttyS1"
-                                                    << platform << 1;
-    QTest::newRow("placeholder UART means nothing") << "" << "" << false << true << false << "" << none << -1;
-    QTest::newRow("loop:// on the command line") << "loop://" << "" << true << true << true << "loop://" << cl << 1;
-    QTest::newRow("loop:// in the environment") << "" << "loop://" << false << false << false << "loop://" << env << 1;
+                                                    << platform << 1 << "the platform's own port";
+    QTest::newRow("placeholder UART means nothing") << "" << "" << false << true << false << "" << none << -1
+                                                    << "no device of its own";
+    QTest::newRow("loop:// on the command line") << "loop://" << "" << true << true << true << "loop://" << cl << 1
+                                                 << "set on the command line (--port 2=loop://)";
+    QTest::newRow("loop:// in the environment") << "" << "loop://" << false << false << false << "loop://" << env << 1
+                                                 << "set by the environment (TELMUR_COM2)";
 }
 
 void ComNumbersTest::meaningFollowsThePrecedence()
@@ -148,6 +155,7 @@ void ComNumbersTest::meaningFollowsThePrecedence()
     QFETCH(QString, device);
     QFETCH(int, source);
     QFETCH(int, present);
+    QFETCH(QString, from);
 
     trmcom::setCommandLinePort(2, commandLine.toStdString());
     if (!environment.isEmpty())
@@ -163,6 +171,7 @@ void ComNumbersTest::meaningFollowsThePrecedence()
     QCOMPARE(text(meaning.device), device);
     QCOMPARE(int(meaning.source), source);
     QCOMPARE(meaning.present ? int(*meaning.present) : -1, present);
+    QCOMPARE(text(trmcom::sourceText(meaning)), from);
 }
 
 void ComNumbersTest::toolTipSaysWhatTheNumberMeans_data()

@@ -20,7 +20,9 @@ MEMOS = ["Bytes senden", "Text senden", "Empfangene Bytes dezimal", "Empfangener
 
 
 def start_accessibility_bus():
-    """The AT-SPI bus and registry, switched on as a screen reader would."""
+    """The AT-SPI bus and registry, switched on as a screen reader would. The
+    bus's socket goes in XDG_RUNTIME_DIR, which must be the caller's own: a
+    second launcher in the same folder takes the first one's socket."""
     launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     set_enabled = ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                    "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
@@ -56,11 +58,11 @@ def find_all(node, role):
 class DesktopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
+        cls.runtime = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
+        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=cls.runtime.name)
         cls.bus = start_accessibility_bus()
         import pyatspi  # once the bus is there
         cls.pyatspi = pyatspi
-        cls.runtime = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
-        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=cls.runtime.name)
         cls.t = TerminalUnderX(PROGRAM)
         cls.log = os.path.join(cls.t.dir, "received.log")
         try:
