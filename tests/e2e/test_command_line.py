@@ -14,6 +14,12 @@ from terminal_under_x import virtual_display
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
 HINT = r"Try 'telmur-terminal --help' for the options\.\n"
 
+
+def bad_port(value):
+    return (r"telmur-terminal: --port " + re.escape(value) + r": expected N=DEVICE with N from 0 to 7, "
+            r"e\.g\. --port 2=/dev/ttyUSB0\n" + HINT)
+
+
 # Arguments; exit code, or None where the window opens and the program runs
 # on; what stdout and stderr must match in full.
 ROWS = [
@@ -28,7 +34,14 @@ ROWS = [
     ("a stray argument", ["COM2"], 2, "", r"telmur-terminal: unexpected argument 'COM2'\n" + HINT),
     ("a bad option among good ones", ["--log", "x.log", "-x"], 2, "",
      r"telmur-terminal: Unknown option 'x'\.\n" + HINT),
+    ("port out of range", ["--port", "8=/dev/ttyUSB0"], 2, "", bad_port("8=/dev/ttyUSB0")),
+    ("port without its number", ["--port", "/dev/ttyUSB0"], 2, "", bad_port("/dev/ttyUSB0")),
+    ("port without a device", ["--port", "2="], 2, "", bad_port("2=")),
+    ("port without its value", ["--port"], 2, "", r"telmur-terminal: Missing value after '--port'\.\n" + HINT),
+    ("a bad port after a good one", ["--port", "2=loop://", "--port", "-1=loop://"], 2, "",
+     bad_port("-1=loop://")),
     ("nothing", [], None, "", ""),
+    ("a port for this run", ["--port", "2=loop://"], None, "", ""),
     ("log to a file", ["--log", "{dir}/fresh.log"], None, "", ""),
 ]
 
