@@ -126,6 +126,38 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(run.stdout, "")
                 self.assertRegex(run.stderr, r"^telmur-terminal: [^\n]*" + said + r"[^\n]*\n\Z")
 
+    def test_the_display_is_held_from_the_check_until_the_window_has_it(self):
+        # An X server whose last client goes resets, and a connection made
+        # meanwhile fails, which Qt answers with its abort. So from its first
+        # look at the display to the end, the program keeps a connection open.
+        with tempfile.TemporaryFile() as audit:
+            xvfb, display = virtual_display(options=["-audit", "4"], log=audit)
+            try:
+                env = environment(DISPLAY=display)
+                run = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+                shown = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                        "TELMUR - TERMINAL"], env=env, capture_output=True, timeout=20)
+                self.assertEqual(shown.returncode, 0)
+                run.terminate()
+                run.wait(timeout=20)
+            finally:
+                xvfb.terminate()
+                xvfb.wait()
+            audit.seek(0)
+            events = audit.read().decode()
+        held, counts = set(), []
+        for client, pid in re.findall(r"client (\d+) (?:connected from .*pid=(\d+)|disconnected)", events):
+            if pid == str(run.pid):
+                held.add(client)
+            elif pid or client not in held:
+                continue
+            else:
+                held.discard(client)
+            counts.append(len(held))
+        self.assertNotIn(0, counts[:-1], events)
+        self.assertEqual(counts[-1:], [0], events)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
