@@ -57,8 +57,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     // One plain line, rather than Qt's abort, where no window can be shown.
-    if (const QString why = unreachableDisplay(); !why.isEmpty()) {
-        std::fputs(why.toLocal8Bit().constData(), stderr);
+    DisplayCheck display;
+    if (!display.unreachable().isEmpty()) {
+        std::fputs(display.unreachable().toLocal8Bit().constData(), stderr);
         return 1;
     }
     // An absolute path, so the status tool tip says exactly where the log is;
@@ -67,6 +68,7 @@ int main(int argc, char* argv[])
         && LOGFILE(QFileInfo(line.logFile).absoluteFilePath().toLocal8Bit().constData()) == 0)
         std::fprintf(stderr, "telmur-terminal: %s\n", logNote().toLocal8Bit().constData());
     QApplication application(argc, argv);
+    display.release();
     // Task bars and window lists show it.
     application.setWindowIcon(programIcon());
     // The window's own settings, then its start-up defaults.

@@ -4,10 +4,9 @@
 #ifndef TELMUR_CHECKS_DISPLAY
 
 // Windows and macOS always have their one display.
-QString unreachableDisplay()
-{
-    return {};
-}
+DisplayCheck::DisplayCheck() = default;
+DisplayCheck::~DisplayCheck() = default;
+void DisplayCheck::release() {}
 
 #else
 
@@ -34,14 +33,16 @@ QList<QByteArray> platformsQtTries()
     return {"xcb"};
 }
 
-bool reachesX()
+// The open connection to the X display, or null when there is none.
+xcb_connection_t* connectToX()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
+        return nullptr;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool reached = xcb_connection_has_error(connection) == 0;
+    if (xcb_connection_has_error(connection) == 0)
+        return connection;
     xcb_disconnect(connection);
-    return reached;
+    return nullptr;
 }
 
 bool reachesWayland()
@@ -64,19 +65,9 @@ bool reachesWayland()
     return reached;
 }
 
-}  // namespace
-
-QString unreachableDisplay()
+// Why no display can be reached, in one line.
+QString whyUnreachable()
 {
-    for (const QByteArray& platform : platformsQtTries()) {
-        const QByteArray name = platform.trimmed().split(':').first();
-        if (name == "xcb" && reachesX())
-            return {};
-        if (name == "wayland" && reachesWayland())
-            return {};
-        if (name != "xcb" && name != "wayland")
-            return {};  // offscreen, vnc and the like: Qt needs no display for them
-    }
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         return QStringLiteral(
                    "telmur-terminal: cannot reach the X display '%1' that DISPLAY names; "
@@ -89,6 +80,36 @@ QString unreachableDisplay()
             .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
     return QStringLiteral("telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
                           "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
+}
+
+}  // namespace
+
+DisplayCheck::DisplayCheck()
+{
+    for (const QByteArray& platform : platformsQtTries()) {
+        const QByteArray name = platform.trimmed().split(':').first();
+        if (name == "xcb")
+            x_ = connectToX();
+        if (x_)
+            return;
+        if (name == "wayland" && reachesWayland())
+            return;
+        if (name != "xcb" && name != "wayland")
+            return;  // offscreen, vnc and the like: Qt needs no display for them
+    }
+    unreachable_ = whyUnreachable();
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    release();
+}
+
+void DisplayCheck::release()
+{
+    if (x_)
+        xcb_disconnect(x_);
+    x_ = nullptr;
 }
 
 #endif

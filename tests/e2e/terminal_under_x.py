@@ -97,12 +97,12 @@ class Board:
         return self.master is not None
 
 
-def virtual_display(screen="1024x768x24"):
+def virtual_display(screen="1024x768x24", options=(), log=subprocess.DEVNULL):
     """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", *options],
+        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
     number = b""
     while not number.endswith(b"\n"):

@@ -14,6 +14,12 @@ from terminal_under_x import virtual_display
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
 HINT = r"Try 'telmur-terminal --help' for the options\.\n"
 
+
+def bad_port(value):
+    return (r"telmur-terminal: --port " + re.escape(value) + r": expected N=DEVICE with N from 0 to 7, "
+            r"e\.g\. --port 2=/dev/ttyUSB0\n" + HINT)
+
+
 # Arguments; exit code, or None where the window opens and the program runs
 # on; what stdout and stderr must match in full.
 ROWS = [
@@ -28,7 +34,14 @@ ROWS = [
     ("a stray argument", ["COM2"], 2, "", r"telmur-terminal: unexpected argument 'COM2'\n" + HINT),
     ("a bad option among good ones", ["--log", "x.log", "-x"], 2, "",
      r"telmur-terminal: Unknown option 'x'\.\n" + HINT),
+    ("port out of range", ["--port", "8=/dev/ttyUSB0"], 2, "", bad_port("8=/dev/ttyUSB0")),
+    ("port without its number", ["--port", "/dev/ttyUSB0"], 2, "", bad_port("/dev/ttyUSB0")),
+    ("port without a device", ["--port", "2="], 2, "", bad_port("2=")),
+    ("port without its value", ["--port"], 2, "", r"telmur-terminal: Missing value after '--port'\.\n" + HINT),
+    ("a bad port after a good one", ["--port", "2=loop://", "--port", "-1=loop://"], 2, "",
+     bad_port("-1=loop://")),
     ("nothing", [], None, "", ""),
+    ("a port for this run", ["--port", "2=loop://"], None, "", ""),
     ("log to a file", ["--log", "{dir}/fresh.log"], None, "", ""),
 ]
 
@@ -112,6 +125,38 @@ class CommandLineTest(unittest.TestCase):
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertEqual(run.stdout, "")
                 self.assertRegex(run.stderr, r"^telmur-terminal: [^\n]*" + said + r"[^\n]*\n\Z")
+
+    def test_the_display_is_held_from_the_check_until_the_window_has_it(self):
+        # An X server whose last client goes resets, and a connection made
+        # meanwhile fails, which Qt answers with its abort. So from its first
+        # look at the display to the end, the program keeps a connection open.
+        with tempfile.TemporaryFile() as audit:
+            xvfb, display = virtual_display(options=["-audit", "4"], log=audit)
+            try:
+                env = environment(DISPLAY=display)
+                run = subprocess.Popen([PROGRAM], env=env, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
+                shown = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                                        "TELMUR - TERMINAL"], env=env, capture_output=True, timeout=20)
+                self.assertEqual(shown.returncode, 0)
+                run.terminate()
+                run.wait(timeout=20)
+            finally:
+                xvfb.terminate()
+                xvfb.wait()
+            audit.seek(0)
+            events = audit.read().decode()
+        held, counts = set(), []
+        for client, pid in re.findall(r"client (\d+) (?:connected from .*pid=(\d+)|disconnected)", events):
+            if pid == str(run.pid):
+                held.add(client)
+            elif pid or client not in held:
+                continue
+            else:
+                held.discard(client)
+            counts.append(len(held))
+        self.assertNotIn(0, counts[:-1], events)
+        self.assertEqual(counts[-1:], [0], events)
 
 
 if __name__ == "__main__":
