@@ -23,7 +23,7 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     metrics_.setFont(font());
-    lines_.onFlush([this](int newest) { showNewest(newest); });
+    lines_.onFlush([this](int first, int newest) { showNewest(first, newest); });
     updateScrollBars();
 }
 
@@ -191,14 +191,14 @@ void TextView::setTop(Row top)
     scrolling_ = true;
     verticalScrollBar()->setValue(top.line);
     scrolling_ = false;
-    viewport()->update();
+    repaintAll();
 }
 
 void TextView::scrollContentsBy(int, int)
 {
     if (!scrolling_)
         top_ = {verticalScrollBar()->value(), 0};
-    viewport()->update();
+    repaintAll();
 }
 
 void TextView::ensureVisible(TextPosition at)
@@ -236,20 +236,57 @@ TextPosition TextView::positionAtPoint(QPoint point) const
 
 // ---- Changes ----
 
-void TextView::showNewest(int line)
+// A tick adds text at the end: the rows before the first written line stay
+// as they are drawn and are moved by the scroll, and only the rows from that
+// line on are drawn again, so a steady trickle costs a row or two a tick.
+void TextView::showNewest(int first, int line)
 {
+    if (line < 0)
+        return;
     rowsLine_ = -1;
-    if (line >= 0) {
-        preedit_.clear();
-        caret_ = anchor_ = {line, lines_.lineLength(line)};
-        desiredX_ = -1;
-    }
+    const Row oldTop = top_;
+    const TextPosition oldCaret = caret_;
+    const bool marked = hasSelection() || !preedit_.isEmpty() || (caretShown_ && oldCaret.line < first);
+    preedit_.clear();
+    caret_ = anchor_ = {line, lines_.lineLength(line)};
+    desiredX_ = -1;
+    holdUpdates_ = true;
     updateScrollBars();
-    viewport()->update();
-    if (line >= 0) {
-        ensureVisible(caret_);
-        tellCaret();
+    ensureVisible(caret_);
+    holdUpdates_ = false;
+    repaintSince(first, oldTop, marked);
+    tellCaret();
+}
+
+void TextView::repaintSince(int first, Row oldTop, bool whole)
+{
+    const int rows = rowsInSight();
+    const int spacing = static_cast<int>(metrics_.lineSpacing());
+    int moved = 0;
+    whole = whole || top_ < oldTop || oldTop.line >= first;
+    for (Row r = oldTop; !whole && r < top_; r = rowsAfter(r, 1))
+        whole = ++moved >= rows;
+    if (whole) {
+        viewport()->update();
+        return;
     }
+    if (moved > 0) {
+        viewport()->scroll(0, -moved * spacing);
+        // What the row scrolled out reached into the new top row goes.
+        viewport()->update(0, 0, viewport()->width(), spacing);
+    }
+    int y = 0;
+    for (Row r = top_; r < Row{first, 0} && y < viewport()->height(); r = rowsAfter(r, 1))
+        y += spacing;
+    // From the row before: the new glyphs may reach up into it.
+    y = std::max(0, y - spacing);
+    viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+}
+
+void TextView::repaintAll()
+{
+    if (!holdUpdates_)
+        viewport()->update();
 }
 
 void TextView::edited()
@@ -343,7 +380,7 @@ void TextView::selectAll()
 
 // ---- Drawing ----
 
-void TextView::paintEvent(QPaintEvent*)
+void TextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setFont(metrics_.font());
@@ -354,8 +391,21 @@ void TextView::paintEvent(QPaintEvent*)
     const TextPosition to = std::max(anchor_, caret_);
     const qreal spacing = metrics_.lineSpacing();
     const int rows = rowsInSight() + 1;
+    // The rows next to the part drawn are drawn too, clipped to it, for
+    // what their descenders and accents reach into it.
+    const QRect dirty = event->rect();
     Row row = top_;
     for (int k = 0; k < rows; ++k) {
+        const qreal y = k * spacing;
+        if (y > dirty.bottom() + spacing)
+            break;
+        const Row next = rowsAfter(row, 1);
+        if (y + 2 * spacing <= dirty.top()) {
+            if (next == row)
+                break;
+            row = next;
+            continue;
+        }
         const std::vector<qsizetype> starts = rowsOf(row.line);
         const QString line = lines_.line(row.line).toString();
         const auto r = static_cast<std::size_t>(row.row);
@@ -363,7 +413,6 @@ void TextView::paintEvent(QPaintEvent*)
         const bool lastRow = r + 1 == starts.size();
         const qsizetype end = lastRow ? line.size() : starts[r + 1];
         const QStringView shown = QStringView(line).sliced(start, end - start);
-        const qreal y = k * spacing;
         const QPointF origin(margin, y + metrics_.ascent());
         painter.setPen(text);
         metrics_.draw(painter, origin, shown, base);
@@ -400,7 +449,6 @@ void TextView::paintEvent(QPaintEvent*)
                 painter.fillRect(QRectF(x, y, 1, spacing), text);
             }
         }
-        const Row next = rowsAfter(row, 1);
         if (next == row)
             break;
         row = next;

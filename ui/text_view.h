@@ -78,7 +78,9 @@ private:
     };
     static constexpr int margin = 4;
 
-    void showNewest(int line);
+    void showNewest(int first, int line);
+    void repaintSince(int first, Row oldTop, bool whole);
+    void repaintAll();  // unless a tick draws only what it changed
     void startOver();
     void edited();
     void caretMoved(bool keepSelection);
@@ -116,6 +118,7 @@ private:
     QBasicTimer dragScroll_;  // while a drag holds the pointer above or below the view
     QPoint dragPoint_;
     bool scrolling_ = false;
+    bool holdUpdates_ = false;
     // One line's rows, laid out last.
     mutable int rowsLine_ = -1;
     mutable qreal rowsWidth_ = -1;
