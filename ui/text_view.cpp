@@ -45,6 +45,11 @@ void TextView::startOver()
     caret_ = anchor_ = {};
     top_ = {};
     edited();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent emptied(this, 0, QString(), toPlainText());
+        QAccessible::updateAccessibility(&emptied);
+    }
+    knowEnd();
 }
 
 void TextView::select(TextPosition anchor, TextPosition caret)
@@ -255,7 +260,30 @@ void TextView::showNewest(int first, int line)
     ensureVisible(caret_);
     holdUpdates_ = false;
     repaintSince(first, oldTop, marked);
+    announceAdded(first);
     tellCaret();
+}
+
+// A screen reader follows received text as it is added at the end. Text a
+// tick wrote into an earlier line (the person's edits moved the current line
+// up) is not told as added; the reader reads it where the caret goes.
+void TextView::announceAdded(int first)
+{
+    const bool atTheEnd = first >= knownLines_ - 1 && knownLines_ <= lines_.lines();
+    if (QAccessible::isActive() && atTheEnd &&
+        (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
+        const QString added = lines_.text({knownLines_ - 1, knownLastLength_}, lines_.end());
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(knownEnd_), added);
+        QAccessible::updateAccessibility(&inserted);
+    }
+    knowEnd();
+}
+
+void TextView::knowEnd()
+{
+    knownLines_ = lines_.lines();
+    knownLastLength_ = lines_.lineLength(knownLines_ - 1);
+    knownEnd_ = lines_.characters() + knownLines_ - 1;
 }
 
 void TextView::repaintSince(int first, Row oldTop, bool whole)
@@ -318,6 +346,7 @@ void TextView::insert(const QString& text)
     caret_ = lines_.replace(from, std::max(anchor_, caret_), text);
     anchor_ = caret_;
     edited();
+    knowEnd();
     if (told) {
         QAccessibleTextUpdateEvent event(this, at, removed, lines_.text(from, caret_));
         QAccessible::updateAccessibility(&event);

@@ -85,6 +85,8 @@ private:
     void edited();
     void caretMoved(bool keepSelection);
     void tellCaret();  // to a screen reader
+    void announceAdded(int first);
+    void knowEnd();
     void offerSelection() const;
     void updateScrollBars();
     void setTop(Row top);
@@ -114,6 +116,10 @@ private:
     std::pair<TextPosition, TextPosition> word_;  // the word a double click selected, while dragging on
     bool caretShown_ = false;
     QString preedit_;
+    // The end of the text as a screen reader was last told it.
+    int knownLines_ = 1;
+    qsizetype knownLastLength_ = 0;
+    qsizetype knownEnd_ = 0;
     QBasicTimer blink_;
     QBasicTimer dragScroll_;  // while a drag holds the pointer above or below the view
     QPoint dragPoint_;
