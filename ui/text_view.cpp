@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 void installTextViewAccessibility();
 
@@ -291,7 +292,9 @@ void TextView::repaintSince(int first, Row oldTop, bool whole)
     const int rows = rowsInSight();
     const int spacing = static_cast<int>(metrics_.lineSpacing());
     int moved = 0;
-    whole = whole || top_ < oldTop || oldTop.line >= first;
+    // At a fractional scale a row is no whole number of pixels to move.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    whole = whole || top_ < oldTop || oldTop.line >= first || ratio != std::floor(ratio);
     for (Row r = oldTop; !whole && r < top_; r = rowsAfter(r, 1))
         whole = ++moved >= rows;
     if (whole) {

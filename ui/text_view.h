@@ -6,6 +6,7 @@
 // movement keys, a double click (a word) and Select All select; Copy, Cut,
 // Paste and Delete work by key and context menu, and under X a middle click
 // pastes the selection; Enter is a line break and Tab moves the focus on.
+// A screen reader reads the text and is told what each tick adds.
 #pragma once
 
 #include "text_lines.h"
