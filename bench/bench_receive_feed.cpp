@@ -44,7 +44,11 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     TForm1 form;
     form.show();
     app.processEvents();
-    BinLine = TextLine = 0;
+    // A first mebibyte, then Clear: the views start empty, but what any
+    // first use costs once (fonts, caches, the heap's first growth) is paid.
+    tick(app, form, data.first(1024 * 1024));
+    form.ClearClick();
+    app.processEvents();
 
     const double memoryBefore = bench::residentBytes();
     const double cpuBefore = bench::threadCpuSeconds();

@@ -10,7 +10,7 @@ packages=(
   python3 procps file dpkg-dev socat libxcb1-dev
   libudev-dev umockdev gir1.2-umockdev-1.0 python3-gi
   librsvg2-bin help2man lintian appstream desktop-file-utils
-  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 dbus
+  python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 dbus ibus gir1.2-ibus-1.0
   ser2net clang-14 libfuzzer-14-dev libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine wine64
 )

@@ -91,6 +91,7 @@ private slots:
     void passesAll256ByteValuesBothWays();
     void readsAFloodCompletely();
     void inBufferAsksTheSystemEachTime();
+    void closingDropsWhatWasNotRead();
     void refusesAPortAnotherProgramHolds_data();
     void refusesAPortAnotherProgramHolds();
     void honoursALiveUucpLockFile();
@@ -219,6 +220,24 @@ void PosixPortTest::inBufferAsksTheSystemEachTime()
     board_->write("b");  // arrives while the loop goes on asking
     QVERIFY(waitForInput());
     QCOMPARE(READBYTE(), int('b'));
+}
+
+// Bytes the port took from the device in one read and had not handed out
+// yet are the closed port's, not the next one's.
+void PosixPortTest::closingDropsWhatWasNotRead()
+{
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    board_->write("abc");
+    QVERIFY(waitForInput());
+    QCOMPARE(READBYTE(), int('a'));
+    CLOSECOM();
+    QCOMPARE(INBUFFER(), 0);
+    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    board_->write("x");
+    QVERIFY(waitForInput());
+    QCOMPARE(INBUFFER(), 1);
+    QCOMPARE(READBYTE(), int('x'));
+    QCOMPARE(INBUFFER(), 0);
 }
 
 void PosixPortTest::refusesAPortAnotherProgramHolds_data()

@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QInputMethodEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -31,6 +32,8 @@ class TextViewTest : public QObject {
 private slots:
     void aTickLeavesTheCaretAtTheNewestWrittenPlace();
     void aLineWithFewerRowsUnderTheTopRowRedrawsSafely();
+    void eachTickShowsWhatAFullRedrawWould_data();
+    void eachTickShowsWhatAFullRedrawWould();
     void clearStartsTheLinesOverAtTheFirstByte();
     void inputMethodsComposeAndCommit();
     void screenReadersReadTextCaretAndSelection();
@@ -90,6 +93,50 @@ void TextViewTest::aLineWithFewerRowsUnderTheTopRowRedrawsSafely()
     view.grab();
     QVERIFY(view.positionAtPoint({0, 0}).column > 0);
     QVERIFY(view.positionAtPoint({0, 0}).column < 5000);
+}
+
+void TextViewTest::eachTickShowsWhatAFullRedrawWould_data()
+{
+    QTest::addColumn<QStringList>("ticks");  // "\r" ends a line, as a received 13 does
+    QStringList lineATick, partLines, wrapped, pages;
+    for (int i = 0; i < 30; ++i) {
+        lineATick << QString("line %1\r").arg(i);
+        partLines << QString("p%1 ").arg(i).repeated(i % 4) + (i % 3 == 0 ? "\r" : "");
+        wrapped << QString("%1 ").arg(i).repeated(22) + "\r";
+        pages << QString("page %1 row\r").arg(i).repeated(11);
+    }
+    QTest::newRow("a line a tick") << lineATick;
+    QTest::newRow("parts of lines, nothing in some ticks") << partLines;
+    QTest::newRow("lines wrapped over rows") << wrapped;
+    QTest::newRow("a page and more a tick") << pages;
+}
+
+// A tick draws only the rows it changed and moves the others: what is on
+// the screen after it must be what drawing the whole view gives.
+void TextViewTest::eachTickShowsWhatAFullRedrawWould()
+{
+    QFETCH(QStringList, ticks);
+    ReceivedBytes received;
+    TextView view(received, nullptr);
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TextLines& lines = view.lines();
+    int line = 0;
+    for (const QString& tick : ticks) {
+        for (QChar c : tick) {
+            lines.appendToLine(line, c == u'\r' ? QString(codepage::shownCharacter(13)) : QString(c));
+            if (c == u'\r') {
+                lines.addEmptyLine();
+                ++line;
+            }
+        }
+        lines.flush();
+        QCoreApplication::processEvents();
+        const QImage shown = view.screen()->grabWindow(view.winId()).toImage();
+        const QImage whole = view.grab().toImage();
+        QCOMPARE(shown.convertToFormat(whole.format()), whole);
+    }
 }
 
 // Clear empties the views, then the bytes (as the window does): the next

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace trmcom {
@@ -22,6 +23,11 @@ public:
     virtual Waiting waiting() = 0;
     // Called only after waiting() reported a byte; -1 if it vanished meanwhile.
     virtual int readByte() = 0;
+    // Right after waiting() reported bytes: hands over the bytes readByte
+    // would give next that the device already holds, as if read; they stay
+    // valid until the device is next called. A flood then costs no call into
+    // the device per byte. Empty when the device gives none.
+    virtual std::span<const std::uint8_t> takeHeld() { return {}; }
     // Hands one byte to the device, waiting at most timeoutMs for room.
     virtual bool writeByte(std::uint8_t byte, int timeoutMs) = 0;
     virtual bool setOutput(OutputLine line, bool active) = 0;

@@ -16,9 +16,15 @@ std::string Port::name() const
     return nameOf(meaning_);
 }
 
+void Port::dropDevice()
+{
+    held_ = {};
+    device_.reset();
+}
+
 void Port::fail(std::string why)
 {
-    device_.reset();
+    dropDevice();
     state_ = State::Failed;
     message_ = std::move(why);
 }
@@ -47,6 +53,7 @@ int Port::open(const char* mode)
              + (opened.noSuchDevice ? " " + choosingText(settings_.comNumber) : std::string{}));
         return 0;
     }
+    held_ = {};
     device_ = std::move(opened.device);
     state_ = State::Open;
     rememberWhereSeen(meaning_);
@@ -62,7 +69,7 @@ int Port::open(const char* mode)
 
 void Port::close()
 {
-    device_.reset();
+    dropDevice();
     reopening_.reset();
     if (state_ != State::Closed)
         message_ = "COM" + std::to_string(settings_.comNumber) + " closed";
@@ -77,7 +84,7 @@ void Port::setSendTimeout(int seconds)
 void Port::lose(const std::string& why)
 {
     const std::string remedy = device_->remedyWhenGone();
-    device_.reset();
+    dropDevice();
     state_ = State::Lost;
     message_ = name() + " went away (" + why + "). "
                + (remedy.empty() ? "Plug it back in: the port reopens by itself with the same settings" : remedy);
@@ -111,6 +118,7 @@ void Port::tryReopen()
     auto& opened = *finished;
     if (!opened.device)
         return;
+    held_ = {};
     device_ = std::move(opened.device);
     state_ = State::Open;
     rememberWhereSeen(meaning_);
@@ -122,6 +130,8 @@ void Port::tryReopen()
 
 int Port::waiting()
 {
+    if (!held_.empty())
+        return static_cast<int>(held_.size());
     if (state_ == State::Lost)
         tryReopen();
     if (!device_)
@@ -131,11 +141,18 @@ int Port::waiting()
         lose(w.why);
         return 0;
     }
+    if (w.bytes > 0)
+        held_ = device_->takeHeld();
     return w.bytes;
 }
 
 int Port::readByte()
 {
+    if (!held_.empty()) {
+        const std::uint8_t byte = held_.front();
+        held_ = held_.subspan(1);
+        return byte;
+    }
     return device_ ? device_->readByte() : -1;
 }
 

@@ -38,7 +38,10 @@ private:
     void tryReopen();
     std::string name() const;
 
+    void dropDevice();
+
     std::unique_ptr<Device> device_;
+    std::span<const std::uint8_t> held_;  // taken from device_, not yet read
     State state_ = State::Closed;
     LineSettings settings_;
     std::string path_;

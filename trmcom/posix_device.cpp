@@ -57,6 +57,13 @@ public:
         return chunk_[next_++];
     }
 
+    std::span<const std::uint8_t> takeHeld() override
+    {
+        const std::span<const std::uint8_t> held(chunk_ + next_, filled_ - next_);
+        next_ = filled_;
+        return held;
+    }
+
     bool writeByte(std::uint8_t byte, int timeoutMs) override
     {
         if (::write(fd_, &byte, 1) == 1)

@@ -147,7 +147,7 @@ void TextLines::release(const Record& line)
 
 void TextLines::replaceLine(int i, const QString& text)
 {
-    newest_ = i;
+    written(i);
     if (i == static_cast<int>(closed_.size())) {
         open_.assign(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
         return;
@@ -168,14 +168,16 @@ void TextLines::appendBreak()
     closed_.push_back(line);
     closedCharacters_ += static_cast<qsizetype>(open_.size());
     open_.clear();
-    newest_ = storedLines() - 1;
+    written(storedLines() - 2);
+    written(storedLines() - 1);
 }
 
 void TextLines::flush()
 {
     if (changed_)
-        changed_(newest_);
+        changed_(newest_ < 0 ? -1 : first_, newest_);
     newest_ = -1;
+    first_ = std::numeric_limits<int>::max();
 }
 
 qsizetype TextLines::heldBytes() const
@@ -196,6 +198,7 @@ void TextLines::clear()
     closedCharacters_ = 0;
     scanned_ = 0;
     newest_ = -1;
+    first_ = std::numeric_limits<int>::max();
 }
 
 void TextLines::setText(QStringView text)

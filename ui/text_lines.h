@@ -18,6 +18,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,9 @@ class TextLines final : public MemoLines {
 public:
     explicit TextLines(const ReceivedBytes& received) : received_(received) {}
 
-    // Called by flush() with the line written last, or -1 when nothing was.
-    void onFlush(std::function<void(int newest)> changed) { changed_ = std::move(changed); }
+    // Called by flush() with the first line written since the last flush and
+    // the line written last, or -1 and -1 when nothing was.
+    void onFlush(std::function<void(int first, int newest)> changed) { changed_ = std::move(changed); }
     void flush() override;
 
     int lines() const { return storedLines(); }
@@ -71,7 +73,7 @@ protected:
         if (i != static_cast<int>(closed_.size()) || open_.size() > static_cast<std::size_t>(readLimit))
             return -1;
         open_.append(more.utf16(), static_cast<std::size_t>(more.size()));
-        newest_ = i;
+        written(i);
         return static_cast<qsizetype>(open_.size());
     }
     void replaceLine(int i, const QString& text) override;
@@ -99,6 +101,11 @@ private:
     Record packed(QStringView text);
     void release(const Record& line);
     void replaceLines(int first, int last, const std::vector<QStringView>& pieces);
+    void written(int i)
+    {
+        newest_ = i;
+        first_ = std::min(first_, i);
+    }
 
     const ReceivedBytes& received_;
     std::vector<Record> closed_;  // every line but the last
@@ -109,5 +116,6 @@ private:
     qsizetype scanned_ = 0;  // received bytes before this belong to closed lines
     mutable QString read_;   // a packed line, as its characters are read
     int newest_ = -1;
-    std::function<void(int)> changed_;
+    int first_ = std::numeric_limits<int>::max();
+    std::function<void(int, int)> changed_;
 };

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 void installTextViewAccessibility();
 
@@ -23,7 +24,7 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     metrics_.setFont(font());
-    lines_.onFlush([this](int newest) { showNewest(newest); });
+    lines_.onFlush([this](int first, int newest) { showNewest(first, newest); });
     updateScrollBars();
 }
 
@@ -45,6 +46,11 @@ void TextView::startOver()
     caret_ = anchor_ = {};
     top_ = {};
     edited();
+    if (QAccessible::isActive()) {
+        QAccessibleTextUpdateEvent emptied(this, 0, QString(), toPlainText());
+        QAccessible::updateAccessibility(&emptied);
+    }
+    knowEnd();
 }
 
 void TextView::select(TextPosition anchor, TextPosition caret)
@@ -191,14 +197,14 @@ void TextView::setTop(Row top)
     scrolling_ = true;
     verticalScrollBar()->setValue(top.line);
     scrolling_ = false;
-    viewport()->update();
+    repaintAll();
 }
 
 void TextView::scrollContentsBy(int, int)
 {
     if (!scrolling_)
         top_ = {verticalScrollBar()->value(), 0};
-    viewport()->update();
+    repaintAll();
 }
 
 void TextView::ensureVisible(TextPosition at)
@@ -236,20 +242,82 @@ TextPosition TextView::positionAtPoint(QPoint point) const
 
 // ---- Changes ----
 
-void TextView::showNewest(int line)
+// A tick adds text at the end: the rows before the first written line stay
+// as they are drawn and are moved by the scroll, and only the rows from that
+// line on are drawn again, so a steady trickle costs a row or two a tick.
+void TextView::showNewest(int first, int line)
 {
+    if (line < 0)
+        return;
     rowsLine_ = -1;
-    if (line >= 0) {
-        preedit_.clear();
-        caret_ = anchor_ = {line, lines_.lineLength(line)};
-        desiredX_ = -1;
-    }
+    const Row oldTop = top_;
+    const TextPosition oldCaret = caret_;
+    const bool marked = hasSelection() || !preedit_.isEmpty() || (caretShown_ && oldCaret.line < first);
+    preedit_.clear();
+    caret_ = anchor_ = {line, lines_.lineLength(line)};
+    desiredX_ = -1;
+    holdUpdates_ = true;
     updateScrollBars();
-    viewport()->update();
-    if (line >= 0) {
-        ensureVisible(caret_);
-        tellCaret();
+    ensureVisible(caret_);
+    holdUpdates_ = false;
+    repaintSince(first, oldTop, marked);
+    announceAdded(first);
+    tellCaret();
+}
+
+// A screen reader follows received text as it is added at the end. Text a
+// tick wrote into an earlier line (the person's edits moved the current line
+// up) is not told as added; the reader reads it where the caret goes.
+void TextView::announceAdded(int first)
+{
+    const bool atTheEnd = first >= knownLines_ - 1 && knownLines_ <= lines_.lines();
+    if (QAccessible::isActive() && atTheEnd &&
+        (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
+        const QString added = lines_.text({knownLines_ - 1, knownLastLength_}, lines_.end());
+        QAccessibleTextInsertEvent inserted(this, static_cast<int>(knownEnd_), added);
+        QAccessible::updateAccessibility(&inserted);
     }
+    knowEnd();
+}
+
+void TextView::knowEnd()
+{
+    knownLines_ = lines_.lines();
+    knownLastLength_ = lines_.lineLength(knownLines_ - 1);
+    knownEnd_ = lines_.characters() + knownLines_ - 1;
+}
+
+void TextView::repaintSince(int first, Row oldTop, bool whole)
+{
+    const int rows = rowsInSight();
+    const int spacing = static_cast<int>(metrics_.lineSpacing());
+    int moved = 0;
+    // At a fractional scale a row is no whole number of pixels to move.
+    const qreal ratio = viewport()->devicePixelRatioF();
+    whole = whole || top_ < oldTop || oldTop.line >= first || ratio != std::floor(ratio);
+    for (Row r = oldTop; !whole && r < top_; r = rowsAfter(r, 1))
+        whole = ++moved >= rows;
+    if (whole) {
+        viewport()->update();
+        return;
+    }
+    if (moved > 0) {
+        viewport()->scroll(0, -moved * spacing);
+        // What the row scrolled out reached into the new top row goes.
+        viewport()->update(0, 0, viewport()->width(), spacing);
+    }
+    int y = 0;
+    for (Row r = top_; r < Row{first, 0} && y < viewport()->height(); r = rowsAfter(r, 1))
+        y += spacing;
+    // From the row before: the new glyphs may reach up into it.
+    y = std::max(0, y - spacing);
+    viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+}
+
+void TextView::repaintAll()
+{
+    if (!holdUpdates_)
+        viewport()->update();
 }
 
 void TextView::edited()
@@ -281,6 +349,7 @@ void TextView::insert(const QString& text)
     caret_ = lines_.replace(from, std::max(anchor_, caret_), text);
     anchor_ = caret_;
     edited();
+    knowEnd();
     if (told) {
         QAccessibleTextUpdateEvent event(this, at, removed, lines_.text(from, caret_));
         QAccessible::updateAccessibility(&event);
@@ -343,7 +412,7 @@ void TextView::selectAll()
 
 // ---- Drawing ----
 
-void TextView::paintEvent(QPaintEvent*)
+void TextView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setFont(metrics_.font());
@@ -354,8 +423,21 @@ void TextView::paintEvent(QPaintEvent*)
     const TextPosition to = std::max(anchor_, caret_);
     const qreal spacing = metrics_.lineSpacing();
     const int rows = rowsInSight() + 1;
+    // The rows next to the part drawn are drawn too, clipped to it, for
+    // what their descenders and accents reach into it.
+    const QRect dirty = event->rect();
     Row row = top_;
     for (int k = 0; k < rows; ++k) {
+        const qreal y = k * spacing;
+        if (y > dirty.bottom() + spacing)
+            break;
+        const Row next = rowsAfter(row, 1);
+        if (y + 2 * spacing <= dirty.top()) {
+            if (next == row)
+                break;
+            row = next;
+            continue;
+        }
         const std::vector<qsizetype> starts = rowsOf(row.line);
         const QString line = lines_.line(row.line).toString();
         const auto r = static_cast<std::size_t>(row.row);
@@ -363,7 +445,6 @@ void TextView::paintEvent(QPaintEvent*)
         const bool lastRow = r + 1 == starts.size();
         const qsizetype end = lastRow ? line.size() : starts[r + 1];
         const QStringView shown = QStringView(line).sliced(start, end - start);
-        const qreal y = k * spacing;
         const QPointF origin(margin, y + metrics_.ascent());
         painter.setPen(text);
         metrics_.draw(painter, origin, shown, base);
@@ -400,7 +481,6 @@ void TextView::paintEvent(QPaintEvent*)
                 painter.fillRect(QRectF(x, y, 1, spacing), text);
             }
         }
-        const Row next = rowsAfter(row, 1);
         if (next == row)
             break;
         row = next;

@@ -6,6 +6,7 @@
 // movement keys, a double click (a word) and Select All select; Copy, Cut,
 // Paste and Delete work by key and context menu, and under X a middle click
 // pastes the selection; Enter is a line break and Tab moves the focus on.
+// A screen reader reads the text and is told what each tick adds.
 #pragma once
 
 #include "text_lines.h"
@@ -78,11 +79,15 @@ private:
     };
     static constexpr int margin = 4;
 
-    void showNewest(int line);
+    void showNewest(int first, int line);
+    void repaintSince(int first, Row oldTop, bool whole);
+    void repaintAll();  // unless a tick draws only what it changed
     void startOver();
     void edited();
     void caretMoved(bool keepSelection);
     void tellCaret();  // to a screen reader
+    void announceAdded(int first);
+    void knowEnd();
     void offerSelection() const;
     void updateScrollBars();
     void setTop(Row top);
@@ -112,10 +117,15 @@ private:
     std::pair<TextPosition, TextPosition> word_;  // the word a double click selected, while dragging on
     bool caretShown_ = false;
     QString preedit_;
+    // The end of the text as a screen reader was last told it.
+    int knownLines_ = 1;
+    qsizetype knownLastLength_ = 0;
+    qsizetype knownEnd_ = 0;
     QBasicTimer blink_;
     QBasicTimer dragScroll_;  // while a drag holds the pointer above or below the view
     QPoint dragPoint_;
     bool scrolling_ = false;
+    bool holdUpdates_ = false;
     // One line's rows, laid out last.
     mutable int rowsLine_ = -1;
     mutable qreal rowsWidth_ = -1;

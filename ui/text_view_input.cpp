@@ -350,5 +350,9 @@ void TextView::timerEvent(QTimerEvent* event)
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
     caretShown_ = !caretShown_;
-    viewport()->update();
+    // Only the caret's place: the blink goes on all the time the view has the focus.
+    if (!preedit_.isEmpty())
+        return;
+    if (const QRect at = characterRect(caret_); !at.isEmpty())
+        viewport()->update(at.left() - 1, at.top(), 3, at.height());
 }

@@ -124,6 +124,32 @@ class DesktopTest(unittest.TestCase):
         wait_for(announced, what="the new number announced")
         self.assertEqual(text.getText(0, -1), "72 73 13 10 65 ")
 
+    def test_2_the_text_view_follows_received_text(self):
+        heard = []
+        self.pyatspi.Registry.registerEventListener(
+            lambda e: heard.append((e.detail1, e.any_data)) if e.source.name == "Empfangener Text" else None,
+            "object:text-changed:insert")
+        view = [n for n in find_all(self.app, "text") if n.name == "Empfangener Text"][0].queryText()
+        before = view.getText(0, -1)  # what the tests before received
+        from gi.repository import GLib
+
+        def heard_all(expected):
+            def heard_it():
+                GLib.MainContext.default().iteration(False)
+                return "".join(text for _, text in heard) == expected
+            wait_for(heard_it, what="%r announced" % expected)
+
+        self.t.board.write(b"ok")
+        heard_all("ok")
+        self.t.board.write(b"\rnext")
+        heard_all("ok\u240d\nnext")
+        # Each where the text before it ends: a tick may take the bytes in parts.
+        at = len(before)
+        for offset, text in heard:
+            self.assertEqual(offset, at, heard)
+            at += len(text)
+        self.assertEqual(view.getText(0, -1), before + "ok\u240d\nnext")
+
     def test_3_the_status_reason_says_where_it_logs(self):
         status = [n for n in find_all(self.app, "label") if n.name.endswith("geöffnet")]
         self.assertEqual(len(status), 1, self.named("label"))

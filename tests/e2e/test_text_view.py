@@ -7,6 +7,7 @@ import json
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from terminal_under_x import TerminalUnderX, wait_for
@@ -291,6 +292,74 @@ class TextViewTest(unittest.TestCase):
         self.t.click(*CLEAR)
         self.t.board.write(bytes([1, 27, 127, 129, 65]))
         self.wait_for_text("\u2401\u241b\u2421\u0081A")
+
+
+class InputMethodTest(unittest.TestCase):
+    """Typing through an input method: an IBus daemon of the test's own, on a
+    private session bus, with the test's engine."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.home = tempfile.TemporaryDirectory(prefix="telmur-ibus-")
+        cls.processes = []
+        try:
+            bus = cls.started(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                              stdout=subprocess.PIPE)
+            env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus.stdout.readline().decode().strip(),
+                       HOME=cls.home.name, XDG_CONFIG_HOME=os.path.join(cls.home.name, "config"),
+                       DISPLAY=":0")  # names the daemon's address file only
+            cls.started(["ibus-daemon", "--single", "--panel=disable", "--emoji-extension=disable",
+                         "--config=disable", "--cache=none"], env=env)
+            folder = os.path.join(env["XDG_CONFIG_HOME"], "ibus", "bus")
+            address_file = wait_for(lambda: os.path.isdir(folder) and os.listdir(folder) and
+                                    os.path.join(folder, os.listdir(folder)[0]), what="the IBus daemon")
+            address = wait_for(lambda: cls.address_in(address_file), what="its address")
+            engine = cls.started(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                                                   "input_method_engine.py")],
+                                 env=dict(env, IBUS_ADDRESS=address), stdout=subprocess.PIPE)
+            assert engine.stdout.readline().strip() == b"ready"
+            cls.t = TerminalUnderX(PROGRAM)
+            cls.t.start_and_open(QT_IM_MODULE="ibus", IBUS_ADDRESS_FILE=address_file,
+                                 DBUS_SESSION_BUS_ADDRESS=env["DBUS_SESSION_BUS_ADDRESS"])
+        except Exception:
+            cls.tearDownClass()
+            raise
+
+    @staticmethod
+    def address_in(address_file):
+        with open(address_file) as lines:
+            return next((line.strip().split("=", 1)[1] for line in lines if line.startswith("IBUS_ADDRESS=")), None)
+
+    @classmethod
+    def started(cls, command, **options):
+        process = subprocess.Popen(command, stderr=subprocess.DEVNULL, **options)
+        cls.processes.append(process)
+        return process
+
+    @classmethod
+    def tearDownClass(cls):
+        if hasattr(cls, "t"):
+            cls.t.stop()
+        for process in reversed(cls.processes):
+            process.terminate()
+            process.wait(timeout=10)
+            if process.stdout:
+                process.stdout.close()
+        cls.home.cleanup()
+
+    def test_composed_text_is_shown_then_typed_where_the_caret_is(self):
+        t = self.t
+        t.board.write(b"x\r\n")
+        bottom = (RIGHT, VIEW[1] + VIEW[3] - 8)
+        wait_for(lambda: t.copy_all_of(*bottom) == "x" + CR + "\n", what="the board's text")
+        t.click(RIGHT, row_y(0))
+        before = t.picture(*VIEW)
+        t.key("a", "a")
+        wait_for(lambda: t.picture(*VIEW) != before, what="the composed text shown")
+        t.key("space")
+        t.type("b")
+        wait_for(lambda: t.copy_all_of(*bottom) == "x" + CR + "\u0391\u0391b\n", what="the composed text typed")
+        self.assertIsNone(t.terminal.poll(), t.output())
 
 
 class HiDpiTest(unittest.TestCase):
