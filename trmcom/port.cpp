@@ -49,8 +49,10 @@ int Port::open(const char* mode)
     path_ = meaning_.device;
     auto opened = openDevice(path_, settings_);
     if (!opened.device) {
-        fail(name() + ": " + opened.failure
-             + (opened.noSuchDevice ? " " + choosingText(settings_.comNumber) : std::string{}));
+        std::string reason = name() + ": " + opened.failure;
+        if (opened.noSuchDevice)
+            reason.append(" ").append(choosingText(settings_.comNumber));
+        fail(std::move(reason));
         return 0;
     }
     held_ = {};
@@ -58,10 +60,11 @@ int Port::open(const char* mode)
     state_ = State::Open;
     rememberWhereSeen(meaning_);
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
-    message_ = name() + ", " + opened.inForce + "\n"
-               + (justGiven ? "now " + comName + ": it was the one adapter without a COM number, and keeps "
-                                  + comName + " from now on"
-                            : sourceText(meaning_));
+    message_ = name() + ", " + opened.inForce + "\n";
+    if (justGiven)
+        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName + " from now on";
+    else
+        message_ += sourceText(meaning_);
     dtr_ = rts_ = breaking_ = false;
     // The COM number is the success value, and COM0 must still read as open.
     return settings_.comNumber > 0 ? settings_.comNumber : 1;
