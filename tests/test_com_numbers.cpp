@@ -198,7 +198,7 @@ void ComNumbersTest::toolTipSaysWhatTheNumberMeans()
     QFETCH(bool, remembered);
     QFETCH(QStringList, says);
     for (int i = 0; i < adapters; ++i)
-        catalogue_.ports.push_back(listedAdapter("ttyUSB" + std::to_string(i), "A" + std::to_string(i)));
+        catalogue_.ports.push_back(listedAdapter(std::string("ttyUSB").append(std::to_string(i)), std::string("A").append(std::to_string(i))));
     if (remembered)
         catalogue_.kept[2] = {"A0", "/dev/ttyUSB7", "Maker A0"};
 

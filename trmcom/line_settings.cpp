@@ -40,7 +40,9 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
 
 std::string quoted(std::string_view text)
 {
-    return "\"" + utf8FromCodePage(text) + "\"";
+    std::string quotedText(1, '"');
+    quotedText.append(utf8FromCodePage(text)).push_back('"');
+    return quotedText;
 }
 
 ModeError fieldError(std::string_view mode, const char* field, std::string_view text,
