@@ -110,6 +110,7 @@ private slots:
     void serverStoppedIsReportedAndReopenedWhenBack();
     void explainsWhyItCannotConnect_data();
     void explainsWhyItCannotConnect();
+    void reachesAServerAtAnIpv6Address();
     void connectingGivesUpWhenNoAnswerComes();
     void aSlowOpenRunsBesideTheWindow();
     void serverWithoutRfc2217CarriesBytesOnly_data();
@@ -278,6 +279,33 @@ void RemotePortTest::explainsWhyItCannotConnect()
     QVERIFY(info().startsWith("COM2 = " + url + ": "));
     for (const QString& part : reason)
         QVERIFY2(info().contains(part), qPrintable(info()));
+}
+
+void RemotePortTest::reachesAServerAtAnIpv6Address()
+{
+    if (!hasIpv6Loopback())
+        QSKIP("this machine has no IPv6 loopback");
+    const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    QCOMPARE(listen(listener, 1), 0);
+    const QByteArray url = "socket://[::1]:" + QByteArray::number(ntohs(address.sin6_port));
+    QVERIFY2(openOn(url), qPrintable(info()));
+    QVERIFY2(info().startsWith("COM2 = " + url + ", "), qPrintable(info()));
+    const int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    QVERIFY(server >= 0);
+    QCOMPARE(send(server, "\xff" "6", 2, MSG_NOSIGNAL), ssize_t(2));
+    QCOMPARE(readAll(2), QByteArray("\xff" "6"));
+    QCOMPARE(SENDBYTE('v'), 1);
+    char got = 0;
+    QCOMPARE(recv(server, &got, 1, 0), ssize_t(1));
+    QCOMPARE(got, 'v');
+    ::close(server);
+    ::close(listener);
 }
 
 void RemotePortTest::connectingGivesUpWhenNoAnswerComes()
