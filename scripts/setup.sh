@@ -11,7 +11,7 @@ packages=(
   libudev-dev umockdev gir1.2-umockdev-1.0 python3-gi
   librsvg2-bin help2man lintian appstream desktop-file-utils
   python3-pyatspi gir1.2-atspi-2.0 at-spi2-core dbus-x11 dbus ibus gir1.2-ibus-1.0
-  ser2net clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  ser2net clang-14 libfuzzer-14-dev libclang-rt-14-dev llvm-14
   g++-mingw-w64-x86-64 wine wine64
 )
 missing=()

@@ -6,6 +6,7 @@
 #include "far_end.h"
 #include "library_calls.h"
 #include "line_settings.h"
+#include "pending_open.h"
 #include "posix_baud.h"
 #include "rfc2217_test_server.h"
 #include "ser2net_server.h"
@@ -37,6 +38,42 @@ bool pollUntilOpen(int timeoutMs = 10000)
     }
     return COMINFO(nullptr, 0) == 1;
 }
+
+// A listener that never accepts and whose queue is full drops further
+// connection requests unanswered, as an unreachable machine does.
+class UnansweredListener {
+public:
+    UnansweredListener()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        listen(listener_, 0);
+        for (int i = 0; i < 4; ++i) {
+            const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            fillers_.push_back(filler);
+        }
+        QThread::msleep(100);
+    }
+    ~UnansweredListener()
+    {
+        for (int filler : fillers_)
+            ::close(filler);
+        ::close(listener_);
+    }
+    QByteArray url() const { return "rfc2217://127.0.0.1:" + QByteArray::number(port_); }
+
+private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::vector<int> fillers_;
+};
 
 bool hasIpv6Loopback()
 {
@@ -73,7 +110,9 @@ private slots:
     void serverStoppedIsReportedAndReopenedWhenBack();
     void explainsWhyItCannotConnect_data();
     void explainsWhyItCannotConnect();
+    void reachesAServerAtAnIpv6Address();
     void connectingGivesUpWhenNoAnswerComes();
+    void aSlowOpenRunsBesideTheWindow();
     void serverWithoutRfc2217CarriesBytesOnly_data();
     void serverWithoutRfc2217CarriesBytesOnly();
     void modemLinesFollowTheServersReports();
@@ -242,30 +281,56 @@ void RemotePortTest::explainsWhyItCannotConnect()
         QVERIFY2(info().contains(part), qPrintable(info()));
 }
 
-void RemotePortTest::connectingGivesUpWhenNoAnswerComes()
+void RemotePortTest::reachesAServerAtAnIpv6Address()
 {
-    // A listener that never accepts and whose queue is full drops further
-    // connection requests unanswered, as an unreachable machine does.
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (!hasIpv6Loopback())
+        QSKIP("this machine has no IPv6 loopback");
+    const int listener = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
     QCOMPARE(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     socklen_t length = sizeof address;
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    QCOMPARE(listen(listener, 0), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        const int filler = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        fillers.push_back(filler);
-    }
-    QThread::msleep(100);
-    QVERIFY(!openOn("rfc2217://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port))));
-    QVERIFY2(info().contains("no answer from 127.0.0.1:"), qPrintable(info()));
-    for (int filler : fillers)
-        ::close(filler);
+    QCOMPARE(listen(listener, 1), 0);
+    const QByteArray url = "socket://[::1]:" + QByteArray::number(ntohs(address.sin6_port));
+    QVERIFY2(openOn(url), qPrintable(info()));
+    QVERIFY2(info().startsWith("COM2 = " + url + ", "), qPrintable(info()));
+    const int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    QVERIFY(server >= 0);
+    QCOMPARE(send(server, "\xff" "6", 2, MSG_NOSIGNAL), ssize_t(2));
+    QCOMPARE(readAll(2), QByteArray("\xff" "6"));
+    QCOMPARE(SENDBYTE('v'), 1);
+    char got = 0;
+    QCOMPARE(recv(server, &got, 1, 0), ssize_t(1));
+    QCOMPARE(got, 'v');
+    ::close(server);
     ::close(listener);
+}
+
+void RemotePortTest::connectingGivesUpWhenNoAnswerComes()
+{
+    const UnansweredListener listener;
+    QVERIFY(!openOn(listener.url()));
+    QVERIFY2(info().contains("no answer from 127.0.0.1:"), qPrintable(info()));
+}
+
+void RemotePortTest::aSlowOpenRunsBesideTheWindow()
+{
+    // A reopen of a port whose server gives no answer must leave the poll
+    // free: the caller hears nothing yet, and later the reason.
+    const UnansweredListener listener;
+    trmcom::PendingOpen opening(listener.url().toStdString(),
+                                std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
+    QVERIFY(!opening.take());
+    std::optional<trmcom::OpenResult> result;
+    QDeadlineTimer deadline(10000);
+    while (!(result = opening.take()) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QVERIFY(result);
+    QVERIFY(!result->device);
+    QVERIFY2(QString::fromStdString(result->failure).contains("no answer from 127.0.0.1:"),
+             result->failure.c_str());
 }
 
 void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly_data()
