@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal: one window, run until it is closed.
 #include "TRMCOMdec.h"
 #include "Telmur_trm5.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the receive benchmarks share: the data they send and how they measure.
 #pragma once
 

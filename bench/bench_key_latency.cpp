@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From a key press in MemoTextOut to the byte readable at the far end of a
 // pseudo-terminal, through the real library.
 #include "Telmur_trm5.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's receive path fed from memory, both views shown: throughput,
 // the cost per byte as the views fill, and memory per received byte.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes through a pseudo-terminal into the real program's window with the
 // real library, both receive views shown.
 //

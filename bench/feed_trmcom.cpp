@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library that serves bytes from memory, so the window's own cost is
 // measured without a device in the way.
 #include "TRMCOMdec.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds this tree and a baseline (by default main before the compact receive
 # store, 80782da) optimised, runs the same benchmarks on both in turn, in a
 # virtual X display, and prints one table of the figures side by side.

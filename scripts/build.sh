@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds into a folder (default build/): scripts/build.sh [dir] [cmake options]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

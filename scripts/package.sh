@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package into build-release/: scripts/package.sh
 # Install it with: sudo apt install ./build-release/telmur-terminal_*.deb
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and starts the terminal. Unless you point
 # COM2 elsewhere, it is the built-in loopback plug: what you send comes back.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the built terminal under a virtual X display and writes a PNG of the
 # screen: scripts/screenshot.sh [output.png] [build dir]
 # Extra environment (QT_SCALE_FACTOR=2, TELMUR_COM2=...) passes through;

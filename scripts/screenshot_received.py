@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the built terminal under a virtual X display with a pseudo-terminal
 as COM2, opens it, lets the board send every byte value 0 to 255, and writes a
 PNG of the window: scripts/screenshot_received.py [output.png]"""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building, running and testing the terminal need, from
 # Debian's packages; installs nothing that is already there.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's view of its serial-port library.
 //
 // The library keeps at most one open port as its own state; no handle crosses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's side of a pseudo-terminal: the test holds the master, the
 // library opens the slave through a symlink named by TELMUR_COM<n>, so the
 // device can vanish and come back at the same path.

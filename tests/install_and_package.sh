@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch root, checks what lands where, starts the
 # installed program, and builds the Debian package and reads its control data.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key presses as a user makes them, named the way a test reads them:
 // "Enter", "Backspace", "Esc", "Delete", "Left", "Tab", "Ctrl+V", or the
 // character itself ("a", "ä", "€").

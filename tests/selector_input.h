@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a user changes a selector, as a person does it: typing into the
 // shown box and leaving it, or picking an entry from the opened list.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "key_input.h"
 #include "memo.h"
 #include "text_view.h"

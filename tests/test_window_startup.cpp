@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "compact_view.h"
 #include "selector_input.h"
 #include "text_view.h"

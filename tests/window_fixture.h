@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh window over a fresh fake library, with the program-wide state as
 // at program start.
 #pragma once

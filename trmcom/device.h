@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One open serial device, whatever stands behind it.
 #pragma once
 

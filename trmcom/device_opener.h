@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens the device behind a path with the given settings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "line_settings.h"
 
 #include "code_page_text.h"

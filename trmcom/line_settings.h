@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a mode string asks of the line, and the parser that reads it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // loop://, a loopback plug in software: every byte sent comes back, RTS
 // drives CTS, DTR drives DSR and DCD, RI stays inactive. While the data
 // line is held in break, what is sent is lost, as on a real line.

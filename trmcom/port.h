@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's one port: what is open, with which settings, and what the
 // user is told about it. A device that goes away is closed at once and
 // reopened with the same settings once it is back; a device its COM number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Baud rates beyond the Bxxx constants need the kernel's own termios
 // structure on Linux, which cannot share a file with <termios.h>.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A serial device through the POSIX terminal interface: raw 8-bit, no flow
 // control, no translation, opened exclusively.
 #pragma once

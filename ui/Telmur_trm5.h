@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's one window: its controls, their handlers, and the state the
 // handlers share.
 #pragma once

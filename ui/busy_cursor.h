@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the busy cursor for as long as a handler holds the event loop up,
 // so that a wait is not mistaken for a hang.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal's 8-bit code page, Windows-1252 on every platform.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of the decimal receive view, kept as the received bytes they
 // show. A line written by the receive poll is nothing but a run of bytes:
 // its text, "b " for each byte b, follows from them and is written out only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read-only memo for a text that only grows at its end, as the decimal
 // receive view does: its lines live in a compact store, and only the lines in
 // sight are drawn. It does not wrap; a wide line scrolls sideways. Dragging

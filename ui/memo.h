@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A memo as the window uses it: plain text, Enter a line break, Tab moving
 // the focus on, a vertical scroll bar, long lines wrapped at the right edge.
 #pragma once

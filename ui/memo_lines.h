@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A memo seen as a list of lines, the way the receive poll uses it.
 //
 // A memo's text is lines separated by breaks; a text with k breaks has k + 1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one text that OPENCOM takes: "COM<n>:<baud>,<parity>,<bits>,<stop>".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the port selector's text becomes a number.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The output lines DTR, RTS and TXD by hand, and the reset pulse on DTR.
 #include "Telmur_trm5.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Close: the selectors become the mode string, the outcome shows
 // in Success, and the receive poll starts and stops.
 #include "Telmur_trm5.h"

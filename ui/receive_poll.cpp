@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive poll: every byte waiting in the library goes through both
 // views, then the four modem inputs are shown.
 #include "Telmur_trm5.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editable drop-down whose "selected entry" means what the user picked:
 // picking an entry (from the list, with the arrow keys or the wheel) selects
 // it; typing leaves none selected, also when the typed text equals an entry,

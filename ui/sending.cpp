@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending: decimal numbers typed into MemoBinOut, text typed into
 // MemoTextOut, and the monitor's start sequence.
 #include "Telmur_trm5.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The built terminal in a real X session: a virtual display, a pseudo-terminal
 as the board behind a symlink named by TELMUR_COM2, and a real keyboard and
 mouse through xdotool. Every wait is for a condition, bounded in time."""

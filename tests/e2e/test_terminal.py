@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The terminal as a person meets it, under X with a real keyboard and mouse.
 Each test starts from an open port and a cleared window, so that none
 depends on another having run before it."""

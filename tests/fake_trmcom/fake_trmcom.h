@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A recording stand-in for the serial-port library: every call is logged
 // with its arguments, in order, and a test says what the queries answer.
 #pragma once
