@@ -5,6 +5,8 @@
 // modem state the test gives it. It serves one client at a time.
 #pragma once
 
+#include "loopback_socket.h"
+
 #include <QByteArray>
 #include <atomic>
 #include <cstdint>
@@ -22,14 +24,7 @@ public:
 
     Rfc2217TestServer()
     {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = boundLoopbackSocket(port_);
         listen(listener_, 4);
         thread_ = std::thread([this] { serve(); });
     }

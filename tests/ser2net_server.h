@@ -5,6 +5,8 @@
 // device at a path the test names (a pseudo-terminal's symlink).
 #pragma once
 
+#include "loopback_socket.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,15 +20,9 @@
 // A port nothing listens on at this moment: the system's pick for port 0.
 inline quint16 freeLoopbackPort()
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
+    quint16 port = 0;
+    ::close(boundLoopbackSocket(port));
+    return port;
 }
 
 // Whether something listens on 127.0.0.1:port, read from the kernel's table
