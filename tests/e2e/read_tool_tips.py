@@ -11,14 +11,7 @@ import sys
 
 import pyatspi
 
-
-def find_all(node, role):
-    if node is None:
-        return []
-    found = [node] if node.getRoleName() == role else []
-    for child in node:
-        found += find_all(child, role)
-    return found
+from accessible_tree import find_all
 
 
 def tool_tips(pid):

@@ -11,6 +11,7 @@ import tempfile
 import time
 import unittest
 
+from accessible_tree import find_all, listing
 from terminal_under_x import TerminalUnderX, wait_for
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
@@ -31,28 +32,6 @@ def start_accessibility_bus():
              what="the accessibility bus")
     registry = subprocess.Popen(["/usr/libexec/at-spi2-registryd"])
     return [registry, launcher]
-
-
-def listing(node, depth=0):
-    """The tree as lines: role, name and, where there is one, the description."""
-    if node is None:
-        return []
-    line = "  " * depth + f"{node.getRoleName()} {node.name!r}"
-    if node.description:
-        line += f" ({node.description!r})"
-    lines = [line]
-    for child in node:
-        lines += listing(child, depth + 1)
-    return lines
-
-
-def find_all(node, role):
-    if node is None:
-        return []
-    found = [node] if node.getRoleName() == role else []
-    for child in node:
-        found += find_all(child, role)
-    return found
 
 
 class DesktopTest(unittest.TestCase):
