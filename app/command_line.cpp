@@ -5,13 +5,21 @@
 
 namespace {
 
+// The library's Windows build has no network ports.
+#ifdef Q_OS_WIN
+constexpr const char* devicesNamed = "a port name such as COM12, or loop://";
+#else
+constexpr const char* devicesNamed = "a path, loop://, rfc2217://HOST:PORT or socket://HOST:PORT";
+#endif
+
 struct Options {
     QCommandLineOption help{QStringList{"h", "help"}, "Shows this help and exits."};
     QCommandLineOption version{QStringList{"v", "version"},
                                "Shows the name and version and exits."};
     QCommandLineOption port{"port",
-                            "Makes COM number N (0 to 7) mean DEVICE (a path, or loop://) for this run, "
-                            "before TELMUR_COM<N> and the remembered numbers. Repeatable.",
+                            QStringLiteral("Makes COM number N (0 to 7) mean DEVICE (%1) for this run, "
+                                           "before TELMUR_COM<N> and the remembered numbers. Repeatable.")
+                                .arg(devicesNamed),
                             "N=DEVICE"};
     QCommandLineOption listPorts{"list-ports", "Lists the COM numbers, devices and descriptions, and exits."};
     QCommandLineOption log{"log",

@@ -166,7 +166,9 @@ void PosixPortTest::farEndReadsBackTheSettings()
 void PosixPortTest::sayWhatAPseudoTerminalCannotDo()
 {
     QVERIFY(OPENCOM("COM2:1200,N,7 ,2") > 0);
-    QVERIFY2(info().contains("pseudo-terminal"), qPrintable(info()));
+    // The input boxes stay empty; the tool tip says why, beside the settings that do not apply.
+    QVERIFY2(info().contains("pseudo-terminal: no modem lines") && info().contains("7N asked for does not apply"),
+             qPrintable(info()));
     QCOMPARE(CTS(), -1);
     QCOMPARE(DSR(), -1);
     QCOMPARE(RI(), -1);

@@ -344,7 +344,7 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
             return closeWith("the driver did not apply " + describe(s) + ", the line reads back "
                              + describe(inForce) + ". Choose a setting the device supports");
         }
-        description += " (a pseudo-terminal has no data bits or parity: "
+        description += " (a pseudo-terminal: no modem lines, and no data bits or parity, so "
                        + std::to_string(s.dataBits) + s.parity + " asked for does not apply)";
     } else if (!hasModemLines) {
         description += " (a pseudo-terminal: no modem lines)";

@@ -24,7 +24,10 @@ def bad_port(value):
 # on; what stdout and stderr must match in full.
 ROWS = [
     ("help", ["--help"], 0,
-     r"Usage: telmur-terminal \[options\]\n(.*\n)*  --log <FILE> +Appends every received byte(.*\n)*", ""),
+     r"Usage: telmur-terminal \[options\]\n(.*\n)*"
+     r"  --port <N=DEVICE> +Makes COM number N \(0 to 7\) mean DEVICE \(a\s+path,\s+loop://,\s+"
+     r"rfc2217://HOST:PORT\s+or\s+socket://HOST:PORT\)(.*\n)*"
+     r"  --log <FILE> +Appends every received byte(.*\n)*", ""),
     ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\]\n(.*\n)*", ""),
     ("version", ["--version"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
     ("version, short", ["-v"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
@@ -42,6 +45,8 @@ ROWS = [
      bad_port("-1=loop://")),
     ("nothing", [], None, "", ""),
     ("a port for this run", ["--port", "2=loop://"], None, "", ""),
+    ("network ports for this run", ["--port", "2=rfc2217://127.0.0.1:1", "--port", "3=socket://[::1]:1"],
+     None, "", ""),
     ("log to a file", ["--log", "{dir}/fresh.log"], None, "", ""),
 ]
 
