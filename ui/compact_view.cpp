@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compact_view.h"
 
+#include "quiet_scroll_bar.h"
 #include "save_as_action.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
       ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
       lines_(shared ? *shared : *ownBytes_, *this)
 {
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
+    setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_view.h"
 
+#include "quiet_scroll_bar.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,7 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     : QAbstractScrollArea(parent), lines_(received)
 {
     installTextViewAccessibility();
+    setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
