@@ -33,6 +33,12 @@ void showAtTheEndOfALongText(QuietScrollBar& bar)
     bar.setValue(99999);
     bar.setValue(100000);
     QTRY_VERIFY(count.paints > 0);
+    // Paints still on their way (a late expose on a busy machine) come
+    // before the ticks that are counted.
+    for (int round = 0; round < 50 && count.paints > 0; ++round) {
+        count.paints = 0;
+        QTest::qWait(100);
+    }
 }
 
 QImage onScreen(QWidget& widget)
