@@ -27,9 +27,8 @@ CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The horizontal bar follows the newest line and is drawn every tick; a
-    // bar that covers all its pixels spares the frame and its neighbour
-    // beneath it that drawing. Set once the area holds the bars: taking
-    // them on clears it.
+    // bar that covers all its pixels spares the frame beneath it that
+    // drawing. Set once the area holds the bars: taking them on clears it.
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         bar->setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
