@@ -28,7 +28,7 @@ private slots:
     void keepsEntriesOfTheLastLineAsBytes_data();
     void keepsEntriesOfTheLastLineAsBytes();
     void holdsLittleMoreThanAByteAReceivedByte();
-    void followingALineLeavesTheFrameUndrawn();
+    void followingALineDrawsOnlyTheHorizontalBar();
 };
 
 struct PaintCount : QObject {
@@ -266,8 +266,8 @@ void CompactViewTest::holdsLittleMoreThanAByteAReceivedByte()
 }
 
 // Each tick the horizontal bar follows the end of the newest line; the frame
-// around it looks the same and is not drawn again beneath the bar.
-void CompactViewTest::followingALineLeavesTheFrameUndrawn()
+// and the vertical bar beside it look the same and are not drawn again.
+void CompactViewTest::followingALineDrawsOnlyTheHorizontalBar()
 {
     CompactView view(nullptr);
     view.resize(300, 120);
@@ -276,8 +276,9 @@ void CompactViewTest::followingALineLeavesTheFrameUndrawn()
     QString line;
     fill(view, {line});
     QCoreApplication::processEvents();
-    PaintCount columns, frame;
+    PaintCount columns, rows, frame;
     view.horizontalScrollBar()->installEventFilter(&columns);
+    view.verticalScrollBar()->installEventFilter(&rows);
     view.installEventFilter(&frame);
     const int before = view.horizontalScrollBar()->value();
     for (int tick = 0; tick < 5; ++tick) {
@@ -289,6 +290,7 @@ void CompactViewTest::followingALineLeavesTheFrameUndrawn()
     }
     QVERIFY(view.horizontalScrollBar()->value() > before);
     QTRY_VERIFY(columns.paints > 0);
+    QCOMPARE(rows.paints, 0);
     QCOMPARE(frame.paints, 0);
 }
 
