@@ -28,6 +28,17 @@ private slots:
     void keepsEntriesOfTheLastLineAsBytes_data();
     void keepsEntriesOfTheLastLineAsBytes();
     void holdsLittleMoreThanAByteAReceivedByte();
+    void followingALineDrawsOnlyTheHorizontalBar();
+};
+
+struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 static void fill(CompactView& view, const QStringList& lines)
@@ -252,6 +263,35 @@ void CompactViewTest::holdsLittleMoreThanAByteAReceivedByte()
     QCOMPARE(bytes.size(), total);
     QVERIFY2(perByte < 1.25, qPrintable(QString::number(perByte)));
 #endif
+}
+
+// Each tick the horizontal bar follows the end of the newest line; the frame
+// and the vertical bar beside it look the same and are not drawn again.
+void CompactViewTest::followingALineDrawsOnlyTheHorizontalBar()
+{
+    CompactView view(nullptr);
+    view.resize(300, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QString line;
+    fill(view, {line});
+    QCoreApplication::processEvents();
+    PaintCount columns, rows, frame;
+    view.horizontalScrollBar()->installEventFilter(&columns);
+    view.verticalScrollBar()->installEventFilter(&rows);
+    view.installEventFilter(&frame);
+    const int before = view.horizontalScrollBar()->value();
+    for (int tick = 0; tick < 5; ++tick) {
+        for (int i = 0; i < 40; ++i)
+            line += "200 ";
+        view.lines().writeLine(0, line);
+        view.lines().flush();
+        QTest::qWait(10);
+    }
+    QVERIFY(view.horizontalScrollBar()->value() > before);
+    QTRY_VERIFY(columns.paints > 0);
+    QCOMPARE(rows.paints, 0);
+    QCOMPARE(frame.paints, 0);
 }
 
 QTEST_MAIN(CompactViewTest)

@@ -26,6 +26,16 @@ CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The horizontal bar follows the newest line and is drawn every tick; a
+    // bar that covers all its pixels spares the frame beneath it that
+    // drawing. Set once the area holds the bars: taking them on clears it.
+    // With both bars always on, a new range has nothing to show or hide;
+    // laying the bars out again all the same would raise both and draw
+    // each anew every tick.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+        disconnect(bar, &QScrollBar::rangeChanged, this, nullptr);
+    }
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
