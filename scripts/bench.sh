@@ -37,8 +37,18 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+# A program that the scheduler moves between cores, or that shares one with
+# the X server, measured here up to twice the CPU time per MiB from one run
+# to the next. So the X server, this tree's programs and the baseline's each
+# get a core of their own, where there are enough.
+if [ "$(nproc)" -ge 4 ] && command -v taskset >/dev/null; then
+  pin() { taskset -c "$1" "${@:2}"; }
+else
+  pin() { "${@:2}"; }
+fi
+
 # Both views in a real window: an X server of its own, on a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
+pin 1 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$tmp/display")" QT_QPA_PLATFORM=xcb
@@ -47,10 +57,10 @@ export HOME="$tmp" XDG_CONFIG_HOME="$tmp/config" XDG_RUNTIME_DIR="$tmp"
 ours="$here/build-release"
 theirs="$base/build"
 run() {  # run <ours|main> <program> <arguments...>
-  local who=$1 dir
+  local who=$1 dir core
   shift
-  if [ "$who" = ours ]; then dir=$ours; else dir=$theirs; fi
-  "$dir/$1" "${@:2}" 2>/dev/null | grep '^figure ' >>"$tmp/$who" || echo "  $who: $* failed" >&2
+  if [ "$who" = ours ]; then dir=$ours core=2; else dir=$theirs core=3; fi
+  pin "$core" "$dir/$1" "${@:2}" 2>/dev/null | grep '^figure ' >>"$tmp/$who" || echo "  $who: $* failed" >&2
 }
 
 echo "running (this tree and $baseline in turn) ..." >&2
