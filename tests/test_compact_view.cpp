@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compact_view.h"
+#include "paint_count.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -29,16 +30,6 @@ private slots:
     void keepsEntriesOfTheLastLineAsBytes();
     void holdsLittleMoreThanAByteAReceivedByte();
     void followingALineDrawsOnlyTheHorizontalBar();
-};
-
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
 };
 
 static void fill(CompactView& view, const QStringList& lines)

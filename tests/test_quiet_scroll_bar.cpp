@@ -2,21 +2,12 @@
 // The views' scroll bars skip drawing when a change leaves them looking the
 // same, and must still show every change that does not.
 #include "quiet_scroll_bar.h"
+#include "paint_count.h"
 
 #include <QScreen>
 #include <QTest>
 
 namespace {
-
-struct PaintCount : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A long text received: the slider at its smallest, at the end.
 void showAtTheEndOfALongText(QuietScrollBar& bar)
