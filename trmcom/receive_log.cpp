@@ -3,25 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace trmcom {
-namespace {
-
-bool syncToDisk(std::FILE* file)
-{
-#ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
-#else
-    return fsync(fileno(file)) == 0;
-#endif
-}
-
-}  // namespace
 
 ReceiveLog::~ReceiveLog()
 {
@@ -35,60 +18,107 @@ bool ReceiveLog::start(const std::string& path)
     if (path.empty())
         return false;
     path_ = path;
-    // "a" never truncates, and every write goes to the end of the file
-    // whatever else appends to it.
-    file_ = std::fopen(path.c_str(), "ab");
-    if (!file_) {
-        note_ = "not logging: cannot open " + path_ + " for appending: " + std::strerror(errno);
-        return false;
+    std::string reason;
+    switch (file_.open(path_, reason)) {
+    case LogFile::Opening::Open:
+        note_ = "logging received bytes to " + path_;
+        return true;
+    case LogFile::Opening::NoReaderYet:
+        waitingForReader_ = true;
+        note_ = "waiting for a reader of " + path_
+                + "; bytes received until one opens it are not logged";
+        return true;
+    case LogFile::Opening::Refused:
+        break;
     }
-    // The bytes wait in pending_ already; a second buffer would only copy them.
-    std::setvbuf(file_, nullptr, _IONBF, 0);
-    note_ = "logging received bytes to " + path_;
-    return true;
+    note_ = "not logging: cannot open " + path_ + " for appending: " + reason;
+    return false;
 }
 
 void ReceiveLog::stop()
 {
+    waitingForReader_ = false;
     flush();
-    if (file_)
-        std::fclose(file_);
-    file_ = nullptr;
+    file_.close();
     pending_.clear();
+    unsynced_ = false;
 }
 
-void ReceiveLog::fail(const char* what)
+// Said in the tool tip and, since a failure long after the start is easily
+// missed there, once on stderr.
+void ReceiveLog::fail(const std::string& why)
 {
-    note_ =
-        "logging stopped: " + std::string(what) + " " + path_ + " failed: " + std::strerror(errno);
-    std::fclose(file_);
-    file_ = nullptr;
+    note_ = "logging stopped: " + why;
+    sayOnStderr(note_);
+    file_.close();
     pending_.clear();
+    unsynced_ = false;
+}
+
+void ReceiveLog::openForItsReader()
+{
+    std::string reason;
+    switch (file_.open(path_, reason)) {
+    case LogFile::Opening::Open:
+        waitingForReader_ = false;
+        note_ = "logging received bytes to " + path_;
+        return;
+    case LogFile::Opening::NoReaderYet:
+        return;
+    case LogFile::Opening::Refused:
+        waitingForReader_ = false;
+        return fail("cannot open " + path_ + " for appending: " + reason);
+    }
+}
+
+// As syslog-style logs do for logrotate: what was written stays in the old
+// file, and the bytes from now on go to the one the path names.
+void ReceiveLog::openAgain()
+{
+    if (unsynced_)
+        file_.sync();
+    unsynced_ = false;
+    std::string reason;
+    if (file_.open(path_, reason) == LogFile::Opening::Open) {
+        note_ = "logging received bytes to " + path_
+                + " (opened again: the file it named was moved or deleted)";
+        return;
+    }
+    if (reason.empty())
+        reason = "nothing reads it";
+    fail("cannot open " + path_ + " again after the file it named was moved or deleted: " + reason);
 }
 
 void ReceiveLog::writePending()
 {
-    if (!file_ || pending_.empty())
+    if (!file_.isOpen() || pending_.empty())
         return;
-    errno = 0;
-    const std::size_t written = std::fwrite(pending_.data(), 1, pending_.size(), file_);
-    if (written != pending_.size())
-        return fail("writing to");
+    // Once per tick or chunk, not per byte: a look at the path is a system call.
+    if (!file_.isNamedBy(path_))
+        openAgain();
+    if (!file_.isOpen())
+        return;
+    if (!file_.write(pending_.data(), pending_.size())) {
+        const int cause = errno;
+        return fail(cause == EPIPE ? "the reader of " + path_ + " went away"
+                                   : "writing to " + path_ + " failed: " + std::strerror(cause));
+    }
     pending_.clear();
     unsynced_ = true;
 }
 
 void ReceiveLog::flush()
 {
+    if (waitingForReader_)
+        return openForItsReader();
     writePending();
-    if (!file_ || !unsynced_)
+    if (!file_.isOpen() || !unsynced_)
         return;
     unsynced_ = false;
-    if (std::fflush(file_) != 0)
-        return fail("writing to");
-    // A pipe or a terminal cannot be synchronised, and need not be.
-    if (!syncToDisk(file_) && errno != EINVAL && errno != ENOTSUP)
-        return fail("saving");
+    if (!file_.sync()) {
+        const int cause = errno;
+        fail("saving " + path_ + " failed: " + std::strerror(cause));
+    }
 }
 
 }  // namespace trmcom

@@ -151,8 +151,9 @@ class TerminalUnderX:
                      what="the window manager")
         self.launch(args, **terminal_env)
 
-    def launch(self, args=(), **terminal_env):
-        """Starts the terminal (again) on the running display."""
+    def launch(self, args=(), stdout=None, **terminal_env):
+        """Starts the terminal (again) on the running display; what it writes
+        goes to terminal.log, its standard output to stdout when given."""
         program_env = dict(self.env)
         for name, value in terminal_env.items():
             if value is None:
@@ -163,7 +164,8 @@ class TerminalUnderX:
             self.log.close()
         self.log = open(os.path.join(self.dir, "terminal.log"), "ab")
         self.terminal = subprocess.Popen([self.program, *args], env=program_env,
-                                         stdout=self.log, stderr=subprocess.STDOUT)
+                                         stdout=stdout or self.log,
+                                         stderr=self.log if stdout else subprocess.STDOUT)
         self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
                              "TELMUR - TERMINAL", timeout=20).split()[0]
         wait_for(lambda: self.outer_size() == self.size, what="the window at its size")

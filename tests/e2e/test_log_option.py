@@ -3,6 +3,8 @@
 
 import os
 import select
+import string
+import subprocess
 import threading
 import unittest
 
@@ -28,6 +30,34 @@ def size_of(path):
     return os.path.getsize(path) if os.path.exists(path) else -1
 
 
+def read_waiting(fd):
+    got = b""
+    while True:
+        try:
+            chunk = os.read(fd, 65536)
+        except BlockingIOError:
+            return got
+        if not chunk:
+            return got
+        got += chunk
+
+
+def holds_open(pid, path):
+    """Whether the process has path open, as /proc shows its descriptors."""
+    folder = f"/proc/{pid}/fd"
+    for fd in os.listdir(folder):
+        try:
+            if os.readlink(os.path.join(folder, fd)) == path:
+                return True
+        except OSError:
+            pass
+    return False
+
+
+# Printable, no line breaks: the text view shows them as sent.
+LATER = (string.ascii_uppercase * 200).encode()[:5000]
+
+
 class LogOptionTest(unittest.TestCase):
     def setUp(self):
         self.t = TerminalUnderX(PROGRAM)
@@ -35,9 +65,9 @@ class LogOptionTest(unittest.TestCase):
     def tearDown(self):
         self.t.stop()
 
-    def start(self, log):
+    def start(self, log, **launch):
         try:
-            self.t.start(["--log", log])
+            self.t.start(["--log", log], **launch)
         except Exception:
             self.t.stop()
             raise
@@ -89,6 +119,93 @@ class LogOptionTest(unittest.TestCase):
                     with open(log, "rb") as f:
                         self.assertEqual(f.read(), b"kept")
 
+    def shown_text(self):
+        return "".join(self.t.copy_all_of(*MEMO_TEXT_IN).split())
+
+    def test_a_reader_that_goes_away_stops_the_log_and_the_terminal_runs_on(self):
+        for name in ("a FIFO whose reader closes", "/dev/stdout piped into head"):
+            with self.subTest(name):
+                self.t.stop()
+                self.t = TerminalUnderX(PROGRAM)
+                if name == "a FIFO whose reader closes":
+                    log = os.path.join(self.t.dir, "fifo")
+                    os.mkfifo(log)
+                    reader = os.open(log, os.O_RDONLY | os.O_NONBLOCK)
+                    self.start(log)
+                    got = b""
+                    def first_arrived():
+                        nonlocal got
+                        got += read_waiting(reader)
+                        return got == b"FIRST"
+                    self.t.board.write(b"FIRST")
+                    wait_for(first_arrived, what="the first bytes through the FIFO")
+                    os.close(reader)
+                else:
+                    log = "/dev/stdout"
+                    head = subprocess.Popen(["head", "-c", "5"], stdin=subprocess.PIPE,
+                                            stdout=subprocess.PIPE)
+                    self.start(log, stdout=head.stdin)
+                    head.stdin.close()
+                    self.t.board.write(b"FIRST")
+                    with head.stdout:
+                        self.assertEqual(head.stdout.read(), b"FIRST")
+                    head.wait(timeout=10)
+                write_all(self.t.board.master, LATER)
+                wait_for(lambda: self.t.terminal.poll() is not None
+                         or self.shown_text() == "FIRST" + LATER.decode(),
+                         what="every byte in the text view")
+                self.assertIsNone(self.t.terminal.poll(), self.t.output())
+                said = self.t.output()
+                self.assertEqual(said.count("telmur-terminal: "), 1, said)
+                self.assertIn(f"telmur-terminal: logging stopped: the reader of {log} went away\n", said)
+
+    def test_a_fifo_without_reader_lets_the_window_appear_and_waits_for_its_reader(self):
+        fifo = os.path.join(self.t.dir, "fifo")
+        os.mkfifo(fifo)
+        self.start(fifo)
+        self.t.board.write(b"EARLY")
+        wait_for(lambda: self.shown_text() == "EARLY", what="the bytes in the text view")
+        reader = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+        try:
+            wait_for(lambda: holds_open(self.t.terminal.pid, fifo), what="the log opening the FIFO")
+            self.t.board.write(b"LATE")
+            got = b""
+            def late_arrived():
+                nonlocal got
+                got += read_waiting(reader)
+                return len(got) >= 4
+            wait_for(late_arrived, what="the bytes through the FIFO")
+            self.assertEqual(got, b"LATE")
+        finally:
+            os.close(reader)
+        self.assertNotIn("telmur-terminal: ", self.t.output())
+
+    def test_a_file_moved_during_a_flood_goes_on_in_a_new_file_at_its_path(self):
+        log = os.path.join(self.t.dir, "received.log")
+        moved = log + ".1"
+        self.start(log)
+        # As logrotate does it: the file moved away while the flood goes on.
+        flood = os.urandom(FLOOD // 4)
+        half = len(flood) // 2
+        writer = threading.Thread(target=write_all, args=(self.t.board.master, flood[:half]))
+        writer.start()
+        try:
+            wait_for(lambda: size_of(log) >= half // 2, timeout=120, what="a quarter in the log")
+            os.rename(log, moved)
+        finally:
+            writer.join()
+        write_all(self.t.board.master, flood[half:])
+        wait_for(lambda: size_of(moved) + max(size_of(log), 0) >= len(flood)
+                 or self.t.terminal.poll() is not None,
+                 timeout=240, what="the whole flood in the two files")
+        self.assertIsNone(self.t.terminal.poll(), self.t.output())
+        self.assertTrue(os.path.exists(log), "nothing came to the path after the move")
+        with open(moved, "rb") as f:
+            before = f.read()
+        with open(log, "rb") as f:
+            after = f.read()
+        self.assertTrue(before + after == flood, "the two files together differ from what was sent")
+        self.assertNotIn("telmur-terminal: ", self.t.output())
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
