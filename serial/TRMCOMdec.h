@@ -118,14 +118,20 @@ std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device);
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device);
 // From now on appends every byte that READBYTE hands out, raw and unchanged,
 // to the file at path (a file name as the system's fopen takes it; created
-// when missing, never truncated). What was read is written through to the
-// disk at least each time INBUFFER finds nothing waiting, so a crash or a
-// power cut loses at most the bytes read since. A null or empty path stops
-// logging. Returns 1 when the file is open for appending, 0 when it cannot
-// be opened or no path was given. As long as a log was asked for, COMINFO's
-// text ends in a second line saying where the bytes go, or why they do not:
-// a file that could not be opened, or a write that failed later (logging
-// stops then; the port goes on either way).
+// when missing, never truncated): a file, a FIFO or a character device. What
+// was read is written through to the disk at least each time INBUFFER finds
+// nothing waiting, so a crash or a power cut loses at most the bytes read
+// since. Never waits: a FIFO without a reader is tried again each time
+// INBUFFER finds nothing waiting, and logged to once a reader has come. A
+// file moved away from path or deleted is noticed at the next write, and
+// path is opened again. Writing never raises SIGPIPE in the program. A null
+// or empty path stops logging. Returns 1 when the file is open for
+// appending or is a FIFO waiting for its reader, 0 when it cannot be opened
+// or no path was given. As long as a log was asked for, COMINFO's text ends
+// in a second line saying where the bytes go, or why they do not: a file
+// that could not be opened, or a write that failed later, say because the
+// reader of a pipe went away (logging stops then, which is also said once on
+// stderr in the program's name; the port goes on either way).
 std::int32_t LOGFILE(const char* path);
 
 }
