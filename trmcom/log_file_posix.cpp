@@ -95,14 +95,11 @@ LogFile::Opening LogFile::open(const std::string& path, std::string& reason)
     struct stat found {};
     if (fd < 0) {
         const int cause = errno;
-        // ENXIO is also what a socket answers.
-        if (cause == ENXIO && ::stat(path.c_str(), &found) == 0) {
-            if (S_ISFIFO(found.st_mode))
-                return Opening::NoReaderYet;
-            reason = kindRefused(found.st_mode);
-        } else {
-            reason = std::strerror(cause);
-        }
+        // ENXIO is also what a socket, or a device without its hardware, answers.
+        const bool looked = cause == ENXIO && ::stat(path.c_str(), &found) == 0;
+        if (looked && S_ISFIFO(found.st_mode))
+            return Opening::NoReaderYet;
+        reason = looked && S_ISSOCK(found.st_mode) ? kindRefused(found.st_mode) : std::strerror(cause);
         return Opening::Refused;
     }
     if (::fstat(fd, &found) != 0 || !(S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode))) {
