@@ -39,7 +39,12 @@ public:
         kept[comNumber] = port;
         return true;
     }
-    bool forget(int comNumber) override { return kept.erase(comNumber) > 0; }
+    bool forget(int comNumber) override
+    {
+        kept.erase(comNumber);
+        return true;
+    }
+    trmcom::Keeping keeping() override { return {true, "kept"}; }
 };
 
 // An adapter that is only listed; nothing can open it.
@@ -265,18 +270,20 @@ void ComNumbersTest::choosingMovesANumberAndFreesIt()
 {
     const PresentPort adapter = listedAdapter("ttyUSB0", "A");
     catalogue_.ports = {adapter};
-    QVERIFY(trmcom::assignCom(2, adapter.stablePath));  // a link to the device will do
+    const auto kept = trmcom::Assigned::Kept;
+    QCOMPARE(trmcom::assignCom(2, adapter.stablePath), kept);  // a link to the device will do
     QCOMPARE(text(trmcom::meaningOf(2).device), QString("/dev/ttyUSB0"));
-    QVERIFY(trmcom::assignCom(3, adapter.device));
+    QCOMPARE(trmcom::assignCom(3, adapter.device), kept);
     QCOMPARE(catalogue_.kept.count(2), 0u);  // one number per device
     QCOMPARE(text(catalogue_.kept.at(3).identity), QString("A"));
-    QVERIFY(trmcom::assignCom(4, "loop://"));
+    QCOMPARE(trmcom::assignCom(4, "loop://"), kept);
     QCOMPARE(text(trmcom::portListText()), QString("3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-Maker_A\tMaker A\n"
                                                    "4\tloop://\t\tthe loopback plug\n"));
 
-    QVERIFY(!trmcom::assignCom(5, "/dev/ttyUSB9"));  // not present: nothing to stick to
-    QVERIFY(trmcom::assignCom(3, ""));
-    QVERIFY(trmcom::assignCom(4, ""));
+    QCOMPARE(trmcom::assignCom(5, "/dev/ttyUSB9"), trmcom::Assigned::Nothing);  // not present: nothing to stick to
+    QCOMPARE(trmcom::assignCom(8, "loop://"), trmcom::Assigned::Nothing);  // not one of the window's numbers
+    QCOMPARE(trmcom::assignCom(3, ""), kept);
+    QCOMPARE(trmcom::assignCom(4, ""), kept);
     QVERIFY(catalogue_.kept.empty());
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 
 namespace {
 
@@ -30,6 +31,8 @@ private slots:
     void toolTipTellsWhatTheTypedNumberMeans();
     void toolTipFollowsPortsComingAndGoing();
     void menuGivesThePickedPortTheNumberOrFreesIt();
+    void choiceShowsAtOnceUnlessKept_data();
+    void choiceShowsAtOnceUnlessKept();
     void menuOpensOnRightClick();
 };
 
@@ -76,6 +79,42 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
     free->trigger();
     actionNamed(*menu, "COM2 freigeben")->trigger();
     QCOMPARE(fake::library().calls, (QStringList{"ASSIGNCOM(2,/dev/ttyUSB1)", "ASSIGNCOM(2,)"}));
+}
+
+void ComSelectorTest::choiceShowsAtOnceUnlessKept_data()
+{
+    QTest::addColumn<int>("assigned");  // ASSIGNCOM's result
+    QTest::addColumn<int>("kept");      // ASSIGNINFO's
+    QTest::addColumn<bool>("shown");    // the tool tip at once, with the mouse elsewhere
+
+    QTest::newRow("kept") << 1 << 1 << false;
+    QTest::newRow("this run only") << 2 << 0 << true;
+    QTest::newRow("device gone meanwhile") << 0 << 1 << true;
+}
+
+void ComSelectorTest::choiceShowsAtOnceUnlessKept()
+{
+    QFETCH(int, assigned);
+    QFETCH(int, kept);
+    QFETCH(bool, shown);
+    auto form = freshWindow();
+    const std::string why = "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
+    fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
+    fake::library().meanings[2] = {1, present};
+    fake::library().keeping = {kept, kept ? "COM numbers are kept in ports.conf." : why};
+    fake::library().assignResult = assigned;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    typeInto(form->ComSel, "2");
+    // Said before a number is given, not only after.
+    const QString expected = QString::fromStdString(kept ? present : present + "\n" + why);
+    QCOMPARE(form->ComSel->toolTip(), expected);
+
+    const std::unique_ptr<QMenu> menu = form->comSelMenu();
+    actionNamed(*menu, "/dev/ttyUSB1  Prolific PL2303")->trigger();
+    QCOMPARE(fake::library().calls.last(), QString("ASSIGNCOM(2,/dev/ttyUSB1)"));
+    QCOMPARE(QToolTip::isVisible() && QToolTip::text() == expected, shown);
+    QToolTip::hideText();
 }
 
 // The keyboard's menu key reaches the same menu through the window system;

@@ -59,21 +59,44 @@ QString entryText(const ListedPort& port, int comNumber)
     return text;
 }
 
+// Why the numbers given here will not last, or nothing while they do.
+QString numbersNotKept()
+{
+    std::int32_t kept = 1;
+    const QString why = libraryText([&kept](char* text, std::int32_t size) {
+        kept = ASSIGNINFO(text, size);
+        return 0;
+    });
+    return kept == 0 ? why : QString();
+}
+
 }  // namespace
 
 void TForm1::showComMeaning()
 {
     const std::int32_t comNumber = selectedComNumber(ComSel);
-    const QString meaning = libraryText([comNumber](char* text, std::int32_t size) {
+    QString meaning = libraryText([comNumber](char* text, std::int32_t size) {
         COMMEANING(comNumber, text, size);
         return 0;
     });
+    // Worth knowing before a number is given, not only after.
+    if (const QString why = numbersNotKept(); !why.isEmpty())
+        meaning += "\n" + why;
     if (ComSel->toolTip() == meaning)
         return;
     ComSel->setToolTip(meaning);
     // A tool tip on screen keeps its text unless shown again.
     if (QToolTip::isVisible() && ComSel->underMouse())
         QToolTip::showText(QCursor::pos(), meaning, ComSel);
+}
+
+// The person chose in the menu, away from the selector: a choice that did
+// not take as asked, or will not last, is shown at once.
+void TForm1::showAssignment(std::int32_t result)
+{
+    showComMeaning();
+    if (result != 1)
+        QToolTip::showText(ComSel->mapToGlobal(QPoint(0, ComSel->height())), ComSel->toolTip(), ComSel);
 }
 
 void TForm1::watchPorts()
@@ -96,8 +119,7 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         give->setCheckable(true);
         give->setChecked(port.comNumbers.contains(comNumber));
         connect(give, &QAction::triggered, this, [this, comNumber, device = port.device.toUtf8()] {
-            ASSIGNCOM(comNumber, device.constData());
-            showComMeaning();
+            showAssignment(ASSIGNCOM(comNumber, device.constData()));
         });
     }
     if (ports.isEmpty())
@@ -105,8 +127,7 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
             [this, comNumber] {
-                ASSIGNCOM(comNumber, nullptr);
-                showComMeaning();
+                showAssignment(ASSIGNCOM(comNumber, nullptr));
             });
     // What a text field's menu always offers stays on offer.
     QMenu* editing = ComSel->lineEdit()->createStandardContextMenu();
