@@ -3,10 +3,12 @@
 // the library's functions: what it does with each kind of file it may find
 // there, and what it says about it.
 #include "TRMCOMdec.h"
+#include "ports_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -59,6 +61,8 @@ std::pair<std::int32_t, QString> asked(Call call)
 class PortsFileTest : public QObject {
     Q_OBJECT
 private slots:
+    void textIsAsQtSettingsWroteIt_data();
+    void textIsAsQtSettingsWroteIt();
     void assignmentKeepsOnlyTheTerminalsOwnFile_data();
     void assignmentKeepsOnlyTheTerminalsOwnFile();
 
@@ -132,6 +136,49 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     const QString subject = throughLink ? path + " (a link to " + target + ")" : path;
     QVERIFY2(keeping.startsWith("COM numbers cannot be kept: " + subject + " " + reason), qPrintable(keeping));
     QVERIFY2(keeping.contains("last for this run only"), qPrintable(keeping));
+}
+
+// Files written before the terminal wrote them itself still read, and what
+// it writes reads back there, byte for byte.
+void PortsFileTest::textIsAsQtSettingsWroteIt_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::newRow("plain") << "built-in serial port";
+    QTest::newRow("comma") << "FTDI FT232R USB UART, A1B2C3";
+    QTest::newRow("blanks at the ends") << " Maker ";
+    QTest::newRow("quotes and backslashes") << R"(say "hi" \ C:\x)";
+    QTest::newRow("at sign first") << "@Variant(x)";
+    QTest::newRow("equals and semicolon") << "a=b;c";
+    QTest::newRow("control characters") << QString("a\tb\nc") + QChar(1) + "2" + QChar(0x1f);
+    QTest::newRow("not ASCII") << QString::fromUtf8("Prolific Technology Inc. – Schnittstelle Ü");
+    QTest::newRow("empty") << "";
+}
+
+void PortsFileTest::textIsAsQtSettingsWroteIt()
+{
+    QFETCH(QString, description);
+    const QString path = dir_.filePath("settings.conf");
+    QFile::remove(path);
+    {
+        QSettings settings(path, QSettings::IniFormat);
+        settings.beginGroup("COM2");
+        settings.setValue("identity", "A1B2C3");
+        settings.setValue("device", "/dev/ttyUSB0");
+        settings.setValue("description", description);
+        settings.endGroup();
+        settings.beginGroup("COM5");
+        settings.setValue("identity", "loop://");
+        settings.setValue("device", "loop://");
+        settings.setValue("description", "");
+    }
+    const QByteArray written = bytesOf(path);
+
+    const trmcom::PortsText read = trmcom::readPortsText(written.toStdString());
+    QCOMPARE(read.foreignLine, 0);
+    QCOMPARE(read.ports.size(), 2u);
+    QCOMPARE(QString::fromStdString(read.ports.at(2).description), description);
+    QCOMPARE(QString::fromStdString(read.ports.at(5).identity), QString("loop://"));
+    QCOMPARE(QByteArray::fromStdString(trmcom::portsText(read.ports)), written);
 }
 
 QTEST_GUILESS_MAIN(PortsFileTest)
