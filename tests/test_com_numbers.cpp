@@ -23,6 +23,7 @@ class Catalogue final : public trmcom::PortCatalogue {
 public:
     std::vector<PresentPort> ports;
     std::map<int, RememberedPort> kept;
+    trmcom::Keeping keep{true, "kept"};
 
     const std::vector<PresentPort>& present() override { return ports; }
     std::uint64_t changes() override { return 0; }
@@ -37,14 +38,14 @@ public:
     bool remember(int comNumber, const RememberedPort& port) override
     {
         kept[comNumber] = port;
-        return true;
+        return keep.kept;
     }
     bool forget(int comNumber) override
     {
         kept.erase(comNumber);
-        return true;
+        return keep.kept;
     }
-    trmcom::Keeping keeping() override { return {true, "kept"}; }
+    trmcom::Keeping keeping() override { return keep; }
 };
 
 // An adapter that is only listed; nothing can open it.
@@ -220,13 +221,14 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber_data()
     QTest::newRow("other adapter remembered as COM3") << "remembered";
     QTest::newRow("other adapter named by TELMUR_COM1, through its by-id link") << "environment";
     QTest::newRow("other adapter given COM4 on the command line") << "command line";
+    QTest::newRow("the only adapter, where numbers cannot be kept") << "not kept";
 }
 
 void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
 {
     QFETCH(QString, otherAdapterIs);
     const PresentPort other = listedAdapter("ttyUSB0", "OTHER");
-    if (!otherAdapterIs.isEmpty())
+    if (!otherAdapterIs.isEmpty() && otherAdapterIs != "not kept")
         catalogue_.ports.push_back(other);
     if (otherAdapterIs == "remembered")
         catalogue_.kept[3] = {other.identity, other.device, other.description};
@@ -234,6 +236,9 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
         qputenv("TELMUR_COM1", other.stablePath.c_str());
     if (otherAdapterIs == "command line")
         trmcom::setCommandLinePort(4, other.device);
+    const std::string notKept = "COM numbers cannot be kept: ports.conf is a folder.";
+    if (otherAdapterIs == "not kept")
+        catalogue_.keep = {false, notKept};
     const QString link = dir_.filePath("ttyUSB1");
     FarEnd board(link);
     catalogue_.ports.push_back(openableAdapter(link, "A1B2C3"));
@@ -245,6 +250,8 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
     QCOMPARE(port.open("COM2:1200,N,8,1"), 2);
     QVERIFY2(text(port.message()).startsWith("COM2 = " + link + " (Maker A1B2C3), 1200 baud"), port.message().c_str());
     QVERIFY2(text(port.message()).contains("now COM2"), port.message().c_str());
+    const std::string lasts = otherAdapterIs == "not kept" ? "for this run only. " + notKept : "from now on";
+    QVERIFY2(port.message().ends_with("keeps COM2 " + lasts), port.message().c_str());
     QCOMPARE(text(catalogue_.kept.at(2).identity), QString("A1B2C3"));
 
     QVERIFY(port.sendByte('T'));

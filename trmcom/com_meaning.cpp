@@ -212,6 +212,13 @@ bool assignTheOneAdapter(Meaning& meaning)
     return true;
 }
 
+std::string keptFor()
+{
+    PortCatalogue* catalogue = portCatalogue();
+    const Keeping keeping = catalogue ? catalogue->keeping() : Keeping{};
+    return keeping.kept ? "from now on" : "for this run only. " + keeping.text;
+}
+
 void rememberWhereSeen(const Meaning& meaning)
 {
     PortCatalogue* catalogue = portCatalogue();

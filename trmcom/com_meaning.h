@@ -40,6 +40,10 @@ std::vector<PresentPort> adaptersWithoutNumber();
 // such adapter is present.
 bool assignTheOneAdapter(Meaning& meaning);
 
+// How long a number given now lasts: "from now on", or "for this run only"
+// and why.
+std::string keptFor();
+
 // Keeps where a remembered device was last seen, so that while it is away
 // the person is told the name they knew it by.
 void rememberWhereSeen(const Meaning& meaning);
