@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
-#include <QToolTip>
+#include <QMessageBox>
 
 namespace {
 
@@ -31,8 +31,8 @@ private slots:
     void toolTipTellsWhatTheTypedNumberMeans();
     void toolTipFollowsPortsComingAndGoing();
     void menuGivesThePickedPortTheNumberOrFreesIt();
-    void choiceShowsAtOnceUnlessKept_data();
-    void choiceShowsAtOnceUnlessKept();
+    void choiceIsSaidAtOnceUnlessKept_data();
+    void choiceIsSaidAtOnceUnlessKept();
     void menuOpensOnRightClick();
 };
 
@@ -81,40 +81,47 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
     QCOMPARE(fake::library().calls, (QStringList{"ASSIGNCOM(2,/dev/ttyUSB1)", "ASSIGNCOM(2,)"}));
 }
 
-void ComSelectorTest::choiceShowsAtOnceUnlessKept_data()
+void ComSelectorTest::choiceIsSaidAtOnceUnlessKept_data()
 {
-    QTest::addColumn<int>("assigned");  // ASSIGNCOM's result
-    QTest::addColumn<int>("kept");      // ASSIGNINFO's
-    QTest::addColumn<bool>("shown");    // the tool tip at once, with the mouse elsewhere
+    QTest::addColumn<QString>("entry");  // picked in the menu
+    QTest::addColumn<int>("assigned");   // ASSIGNCOM's result
+    QTest::addColumn<int>("kept");       // ASSIGNINFO's
+    QTest::addColumn<QString>("said");   // at once, in a message of its own; empty for none
 
-    QTest::newRow("kept") << 1 << 1 << false;
-    QTest::newRow("this run only") << 2 << 0 << true;
-    QTest::newRow("device gone meanwhile") << 0 << 1 << true;
+    const QString port = "/dev/ttyUSB1  Prolific PL2303";
+    QTest::newRow("kept") << port << 1 << 1 << "";
+    QTest::newRow("this run only") << port << 2 << 0 << "COM2 = /dev/ttyUSB1 gilt nur für diesen Lauf.";
+    QTest::newRow("freed for this run only") << "COM2 freigeben" << 2 << 0
+                                             << "COM2 ist nur für diesen Lauf freigegeben.";
+    QTest::newRow("device gone meanwhile") << port << 0 << 1
+                                           << "/dev/ttyUSB1 ist nicht mehr vorhanden; COM2 bleibt, wie es war.";
 }
 
-void ComSelectorTest::choiceShowsAtOnceUnlessKept()
+void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
 {
+    QFETCH(QString, entry);
     QFETCH(int, assigned);
     QFETCH(int, kept);
-    QFETCH(bool, shown);
+    QFETCH(QString, said);
     auto form = freshWindow();
     const std::string why = "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
     fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
     fake::library().meanings[2] = {1, present};
     fake::library().keeping = {kept, kept ? "COM numbers are kept in ports.conf." : why};
     fake::library().assignResult = assigned;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     typeInto(form->ComSel, "2");
     // Said before a number is given, not only after.
-    const QString expected = QString::fromStdString(kept ? present : present + "\n" + why);
-    QCOMPARE(form->ComSel->toolTip(), expected);
+    QCOMPARE(form->ComSel->toolTip(), QString::fromStdString(kept ? present : present + "\n" + why));
 
     const std::unique_ptr<QMenu> menu = form->comSelMenu();
-    actionNamed(*menu, "/dev/ttyUSB1  Prolific PL2303")->trigger();
-    QCOMPARE(fake::library().calls.last(), QString("ASSIGNCOM(2,/dev/ttyUSB1)"));
-    QCOMPARE(QToolTip::isVisible() && QToolTip::text() == expected, shown);
-    QToolTip::hideText();
+    actionNamed(*menu, entry)->trigger();
+    QVERIFY(fake::library().calls.last().startsWith("ASSIGNCOM(2,"));
+    const QList<QMessageBox*> boxes = form->findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), said.isEmpty() ? 0 : 1);
+    if (said.isEmpty())
+        return;
+    QCOMPARE(boxes.first()->text(), said);
+    QCOMPARE(boxes.first()->informativeText(), QString::fromStdString(kept ? present : why));
 }
 
 // The keyboard's menu key reaches the same menu through the window system;

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolTip>
 
@@ -90,13 +91,24 @@ void TForm1::showComMeaning()
         QToolTip::showText(QCursor::pos(), meaning, ComSel);
 }
 
-// The person chose in the menu, away from the selector: a choice that did
-// not take as asked, or will not last, is shown at once.
-void TForm1::showAssignment(std::int32_t result)
+// A choice from the menu that did not take as asked, or will not last, is
+// said at once: the person is looking at the menu, not at a tool tip.
+void TForm1::showAssignment(std::int32_t comNumber, const QString& device, std::int32_t result)
 {
     showComMeaning();
-    if (result != 1)
-        QToolTip::showText(ComSel->mapToGlobal(QPoint(0, ComSel->height())), ComSel->toolTip(), ComSel);
+    if (result == 1)
+        return;
+    const QString com = QStringLiteral("COM%1").arg(comNumber);
+    QString said;
+    if (result == 2)
+        said = device.isEmpty() ? com + " ist nur für diesen Lauf freigegeben."
+                                : com + " = " + device + " gilt nur für diesen Lauf.";
+    else
+        said = device + " ist nicht mehr vorhanden; " + com + " bleibt, wie es war.";
+    auto* box = new QMessageBox(QMessageBox::Warning, com, said, QMessageBox::Ok, this);
+    box->setInformativeText(result == 2 ? numbersNotKept() : ComSel->toolTip());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TForm1::watchPorts()
@@ -118,8 +130,8 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         QAction* give = menu->addAction(entryText(port, comNumber));
         give->setCheckable(true);
         give->setChecked(port.comNumbers.contains(comNumber));
-        connect(give, &QAction::triggered, this, [this, comNumber, device = port.device.toUtf8()] {
-            showAssignment(ASSIGNCOM(comNumber, device.constData()));
+        connect(give, &QAction::triggered, this, [this, comNumber, device = port.device] {
+            showAssignment(comNumber, device, ASSIGNCOM(comNumber, device.toUtf8().constData()));
         });
     }
     if (ports.isEmpty())
@@ -127,7 +139,7 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
             [this, comNumber] {
-                showAssignment(ASSIGNCOM(comNumber, nullptr));
+                showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr));
             });
     // What a text field's menu always offers stays on offer.
     QMenu* editing = ComSel->lineEdit()->createStandardContextMenu();
