@@ -16,7 +16,7 @@
 
 namespace {
 
-enum class Found { Nothing, Empty, Own, Garbage, OwnThenGarbage, Folder, Fifo };
+enum class Found { Nothing, Empty, Own, Garbage, OwnThenGarbage, Folder, Fifo, Device };
 
 const QByteArray ownFile = "[COM2]\ndescription=\"FTDI FT232R USB UART, A1B2C3\"\ndevice=/dev/ttyUSB0\n"
                            "identity=A1B2C3\n";
@@ -26,7 +26,7 @@ const QByteArray garbage = "root:x:0:0:root:/root:/bin/bash\n[COM1]\nidentity=x\
 bool place(Found found, const QString& path)
 {
     switch (found) {
-    case Found::Nothing: return true;
+    case Found::Nothing: case Found::Device: return true;
     case Found::Folder: return QDir().mkpath(path);
     case Found::Fifo: return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     default: break;
@@ -92,6 +92,7 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile_data()
     QTest::newRow("fifo") << int(Found::Fifo) << false << thisRunOnly << "is a named pipe";
     QTest::newRow("link to a fifo") << int(Found::Fifo) << true << thisRunOnly << "is a named pipe";
     QTest::newRow("link to nothing") << int(Found::Nothing) << true << thisRunOnly << "leads nowhere";
+    QTest::newRow("link to a device") << int(Found::Device) << true << thisRunOnly << "is a device";
 }
 
 void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
@@ -104,7 +105,9 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     // A configuration folder per row, as another user's or another run's.
     const QString config = dir_.filePath(QTest::currentDataTag());
     const QString path = config + "/telmur-terminal/ports.conf";
-    const QString target = throughLink ? config + "/dotfiles/ports.conf" : path;
+    const QString target = Found(found) == Found::Device ? QString("/dev/null")
+                           : throughLink                 ? config + "/dotfiles/ports.conf"
+                                                         : path;
     QVERIFY(QDir().mkpath(QFileInfo(path).path()) && QDir().mkpath(QFileInfo(target).path()));
     QVERIFY(place(Found(found), target));
     if (throughLink)
