@@ -8,15 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 
-enum class Found { Nothing, Empty, Own, Garbage, OwnThenGarbage, Folder, Fifo, Device };
+enum class Found { Nothing, Empty, Own, Garbage, OwnThenGarbage, Folder, Fifo, Device, Unreadable, ReadOnlyFolder };
 
 const QByteArray ownFile = "[COM2]\ndescription=\"FTDI FT232R USB UART, A1B2C3\"\ndevice=/dev/ttyUSB0\n"
                            "identity=A1B2C3\n";
@@ -34,11 +36,18 @@ bool place(Found found, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray text = found == Found::Own              ? ownFile
+    const QByteArray text = found == Found::Own || found >= Found::Unreadable ? ownFile
                             : found == Found::Garbage        ? garbage
                             : found == Found::OwnThenGarbage ? ownFile + "\nexport PATH=/tmp\n"
                                                              : QByteArray();
-    return file.write(text) == text.size();
+    if (file.write(text) != text.size())
+        return false;
+    file.close();
+    if (found == Found::Unreadable)
+        return file.setPermissions({});
+    if (found == Found::ReadOnlyFolder)
+        return QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::ExeOwner);
+    return true;
 }
 
 QByteArray bytesOf(const QString& path)
@@ -93,6 +102,10 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile_data()
     QTest::newRow("link to a fifo") << int(Found::Fifo) << true << thisRunOnly << "is a named pipe";
     QTest::newRow("link to nothing") << int(Found::Nothing) << true << thisRunOnly << "leads nowhere";
     QTest::newRow("link to a device") << int(Found::Device) << true << thisRunOnly << "is a device";
+    QTest::newRow("unreadable") << int(Found::Unreadable) << false << thisRunOnly
+                                << "cannot be read (Permission denied)";
+    QTest::newRow("folder not writable") << int(Found::ReadOnlyFolder) << false << thisRunOnly
+                                         << "cannot be locked";
 }
 
 void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
@@ -101,6 +114,8 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     QFETCH(bool, throughLink);
     QFETCH(int, result);
     QFETCH(QString, reason);
+    if (Found(found) >= Found::Unreadable && geteuid() == 0)
+        QSKIP("root reads and writes whatever the permissions say");
 
     // A configuration folder per row, as another user's or another run's.
     const QString config = dir_.filePath(QTest::currentDataTag());
@@ -109,6 +124,10 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
                            : throughLink                 ? config + "/dotfiles/ports.conf"
                                                          : path;
     QVERIFY(QDir().mkpath(QFileInfo(path).path()) && QDir().mkpath(QFileInfo(target).path()));
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
     QVERIFY(place(Found(found), target));
     if (throughLink)
         QVERIFY(QFile::link(target, path));
