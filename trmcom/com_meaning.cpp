@@ -201,8 +201,8 @@ bool assignTheOneAdapter(Meaning& meaning)
     if (adapters.size() != 1)
         return false;
     const PresentPort& adapter = adapters.front();
-    // Given for this run even where the configuration cannot keep it, which
-    // the COM selector's tool tip says.
+    // Given for this run even where the configuration cannot keep it; Open's
+    // word and the COM selector's tool tip then say so.
     portCatalogue()->remember(meaning.comNumber, {adapter.identity, adapter.device, adapter.description});
     meaning.source = Source::Remembered;
     meaning.device = adapter.device;

@@ -120,7 +120,7 @@ public:
         load();
         if (!problem_.empty())
             return {false, problem_};
-        return {true, "COM numbers given in the COM selector's menu are kept in " + path_ + "."};
+        return {true, "COM numbers given to devices are kept in " + path_ + "."};
     }
 
 private:
