@@ -36,6 +36,9 @@ QString portListing()
         listing += "No COM number yet:\n" + unnumbered.join('\n') + "\n";
     if (presentPorts.isEmpty())
         listing += "No serial port is present.\n";
-    return listing + "Give a port a COM number with --port N=DEVICE, or in the window: right-click the "
-                     "COM selector (or press its menu key) and pick the port.\n";
+    listing += "Give a port a COM number with --port N=DEVICE, or in the window: right-click the "
+               "COM selector (or press its menu key) and pick the port.\n";
+    std::int32_t kept = 1;
+    const QString keeping = libraryText([&kept](char* text, std::int32_t size) { kept = ASSIGNINFO(text, size); return 0; });
+    return kept == 0 ? listing + keeping + "\n" : listing;
 }

@@ -47,5 +47,11 @@ std::int32_t COMMEANING(std::int32_t, char* text, std::int32_t size)
     return 1;
 }
 std::int32_t ASSIGNCOM(std::int32_t, const char*) { return 0; }
+std::int32_t ASSIGNINFO(char* text, std::int32_t size)
+{
+    if (text && size > 0)
+        text[0] = '\0';
+    return -1;
+}
 std::int32_t OVERRIDECOM(std::int32_t, const char*) { return 1; }
 }

@@ -106,11 +106,21 @@ std::int32_t PORTCHANGES();
 std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size);
 
 // Gives the present port at device (as LISTPORTS names it, or a link to it,
-// or loop://) COM number n for good: it keeps n when replugged in any socket and after a
-// restart, and whatever other number it had is freed. A null or empty device
-// frees n. Applies at the next OPENCOM. Returns 1 when done, 0 when the
-// device is not present or the choice cannot be stored.
+// or loop://) COM number n (0 to 7) for good: it keeps n when replugged in any
+// socket and after a restart, and whatever other number it had is freed. A
+// null or empty device frees n. Applies at the next OPENCOM. Returns
+//   1  done, and kept in the user's configuration for later runs;
+//   2  done for this run only: the configuration cannot keep it (its file is
+//      not the terminal's, or cannot be written), and is left as it is;
+//      ASSIGNINFO tells why;
+//   0  nothing changed: the device is not present, or n is outside 0 to 7.
 std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device);
+
+// Where the COM numbers ASSIGNCOM gives are kept, or why they cannot be and
+// what to do, in words for a person (UTF-8, written like COMINFO's). Returns
+// 1 when they are kept for later runs, 0 when they last for this run only,
+// -1 in a build that keeps none.
+std::int32_t ASSIGNINFO(char* text, std::int32_t size);
 
 // Makes COM number n mean device (a path, or loop://) for this run, before
 // anything else; the program's command line comes here. A null or empty

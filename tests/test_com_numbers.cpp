@@ -23,6 +23,7 @@ class Catalogue final : public trmcom::PortCatalogue {
 public:
     std::vector<PresentPort> ports;
     std::map<int, RememberedPort> kept;
+    trmcom::Keeping keep{true, "kept"};
 
     const std::vector<PresentPort>& present() override { return ports; }
     std::uint64_t changes() override { return 0; }
@@ -37,9 +38,14 @@ public:
     bool remember(int comNumber, const RememberedPort& port) override
     {
         kept[comNumber] = port;
-        return true;
+        return keep.kept;
     }
-    bool forget(int comNumber) override { return kept.erase(comNumber) > 0; }
+    bool forget(int comNumber) override
+    {
+        kept.erase(comNumber);
+        return keep.kept;
+    }
+    trmcom::Keeping keeping() override { return keep; }
 };
 
 // An adapter that is only listed; nothing can open it.
@@ -215,13 +221,14 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber_data()
     QTest::newRow("other adapter remembered as COM3") << "remembered";
     QTest::newRow("other adapter named by TELMUR_COM1, through its by-id link") << "environment";
     QTest::newRow("other adapter given COM4 on the command line") << "command line";
+    QTest::newRow("the only adapter, where numbers cannot be kept") << "not kept";
 }
 
 void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
 {
     QFETCH(QString, otherAdapterIs);
     const PresentPort other = listedAdapter("ttyUSB0", "OTHER");
-    if (!otherAdapterIs.isEmpty())
+    if (!otherAdapterIs.isEmpty() && otherAdapterIs != "not kept")
         catalogue_.ports.push_back(other);
     if (otherAdapterIs == "remembered")
         catalogue_.kept[3] = {other.identity, other.device, other.description};
@@ -229,6 +236,9 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
         qputenv("TELMUR_COM1", other.stablePath.c_str());
     if (otherAdapterIs == "command line")
         trmcom::setCommandLinePort(4, other.device);
+    const std::string notKept = "COM numbers cannot be kept: ports.conf is a folder.";
+    if (otherAdapterIs == "not kept")
+        catalogue_.keep = {false, notKept};
     const QString link = dir_.filePath("ttyUSB1");
     FarEnd board(link);
     catalogue_.ports.push_back(openableAdapter(link, "A1B2C3"));
@@ -240,6 +250,8 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
     QCOMPARE(port.open("COM2:1200,N,8,1"), 2);
     QVERIFY2(text(port.message()).startsWith("COM2 = " + link + " (Maker A1B2C3), 1200 baud"), port.message().c_str());
     QVERIFY2(text(port.message()).contains("now COM2"), port.message().c_str());
+    const std::string lasts = otherAdapterIs == "not kept" ? "for this run only. " + notKept : "from now on";
+    QVERIFY2(port.message().ends_with("keeps COM2 " + lasts), port.message().c_str());
     QCOMPARE(text(catalogue_.kept.at(2).identity), QString("A1B2C3"));
 
     QVERIFY(port.sendByte('T'));
@@ -265,18 +277,20 @@ void ComNumbersTest::choosingMovesANumberAndFreesIt()
 {
     const PresentPort adapter = listedAdapter("ttyUSB0", "A");
     catalogue_.ports = {adapter};
-    QVERIFY(trmcom::assignCom(2, adapter.stablePath));  // a link to the device will do
+    const auto kept = trmcom::Assigned::Kept;
+    QCOMPARE(trmcom::assignCom(2, adapter.stablePath), kept);  // a link to the device will do
     QCOMPARE(text(trmcom::meaningOf(2).device), QString("/dev/ttyUSB0"));
-    QVERIFY(trmcom::assignCom(3, adapter.device));
+    QCOMPARE(trmcom::assignCom(3, adapter.device), kept);
     QCOMPARE(catalogue_.kept.count(2), 0u);  // one number per device
     QCOMPARE(text(catalogue_.kept.at(3).identity), QString("A"));
-    QVERIFY(trmcom::assignCom(4, "loop://"));
+    QCOMPARE(trmcom::assignCom(4, "loop://"), kept);
     QCOMPARE(text(trmcom::portListText()), QString("3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-Maker_A\tMaker A\n"
                                                    "4\tloop://\t\tthe loopback plug\n"));
 
-    QVERIFY(!trmcom::assignCom(5, "/dev/ttyUSB9"));  // not present: nothing to stick to
-    QVERIFY(trmcom::assignCom(3, ""));
-    QVERIFY(trmcom::assignCom(4, ""));
+    QCOMPARE(trmcom::assignCom(5, "/dev/ttyUSB9"), trmcom::Assigned::Nothing);  // not present: nothing to stick to
+    QCOMPARE(trmcom::assignCom(8, "loop://"), trmcom::Assigned::Nothing);  // not one of the window's numbers
+    QCOMPARE(trmcom::assignCom(3, ""), kept);
+    QCOMPARE(trmcom::assignCom(4, ""), kept);
     QVERIFY(catalogue_.kept.empty());
 }
 

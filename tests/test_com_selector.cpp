@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QMessageBox>
 
 namespace {
 
@@ -30,6 +31,8 @@ private slots:
     void toolTipTellsWhatTheTypedNumberMeans();
     void toolTipFollowsPortsComingAndGoing();
     void menuGivesThePickedPortTheNumberOrFreesIt();
+    void choiceIsSaidAtOnceUnlessKept_data();
+    void choiceIsSaidAtOnceUnlessKept();
     void menuOpensOnRightClick();
 };
 
@@ -76,6 +79,49 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
     free->trigger();
     actionNamed(*menu, "COM2 freigeben")->trigger();
     QCOMPARE(fake::library().calls, (QStringList{"ASSIGNCOM(2,/dev/ttyUSB1)", "ASSIGNCOM(2,)"}));
+}
+
+void ComSelectorTest::choiceIsSaidAtOnceUnlessKept_data()
+{
+    QTest::addColumn<QString>("entry");  // picked in the menu
+    QTest::addColumn<int>("assigned");   // ASSIGNCOM's result
+    QTest::addColumn<int>("kept");       // ASSIGNINFO's
+    QTest::addColumn<QString>("said");   // at once, in a message of its own; empty for none
+
+    const QString port = "/dev/ttyUSB1  Prolific PL2303";
+    QTest::newRow("kept") << port << 1 << 1 << "";
+    QTest::newRow("this run only") << port << 2 << 0 << "COM2 = /dev/ttyUSB1 gilt nur für diesen Lauf.";
+    QTest::newRow("freed for this run only") << "COM2 freigeben" << 2 << 0
+                                             << "COM2 ist nur für diesen Lauf freigegeben.";
+    QTest::newRow("device gone meanwhile") << port << 0 << 1
+                                           << "/dev/ttyUSB1 ist nicht mehr vorhanden; COM2 bleibt, wie es war.";
+}
+
+void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, assigned);
+    QFETCH(int, kept);
+    QFETCH(QString, said);
+    auto form = freshWindow();
+    const std::string why = "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
+    fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
+    fake::library().meanings[2] = {1, present};
+    fake::library().keeping = {kept, kept ? "COM numbers are kept in ports.conf." : why};
+    fake::library().assignResult = assigned;
+    typeInto(form->ComSel, "2");
+    // Said before a number is given, not only after.
+    QCOMPARE(form->ComSel->toolTip(), QString::fromStdString(kept ? present : present + "\n" + why));
+
+    const std::unique_ptr<QMenu> menu = form->comSelMenu();
+    actionNamed(*menu, entry)->trigger();
+    QVERIFY(fake::library().calls.last().startsWith("ASSIGNCOM(2,"));
+    const QList<QMessageBox*> boxes = form->findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), said.isEmpty() ? 0 : 1);
+    if (said.isEmpty())
+        return;
+    QCOMPARE(boxes.first()->text(), said);
+    QCOMPARE(boxes.first()->informativeText(), QString::fromStdString(kept ? present : why));
 }
 
 // The keyboard's menu key reaches the same menu through the window system;

@@ -201,14 +201,22 @@ bool assignTheOneAdapter(Meaning& meaning)
     if (adapters.size() != 1)
         return false;
     const PresentPort& adapter = adapters.front();
-    if (!portCatalogue()->remember(meaning.comNumber, {adapter.identity, adapter.device, adapter.description}))
-        return false;
+    // Given for this run even where the configuration cannot keep it; Open's
+    // word and the COM selector's tool tip then say so.
+    portCatalogue()->remember(meaning.comNumber, {adapter.identity, adapter.device, adapter.description});
     meaning.source = Source::Remembered;
     meaning.device = adapter.device;
     meaning.description = adapter.description;
     meaning.identity = adapter.identity;
     meaning.present = true;
     return true;
+}
+
+std::string keptFor()
+{
+    PortCatalogue* catalogue = portCatalogue();
+    const Keeping keeping = catalogue ? catalogue->keeping() : Keeping{};
+    return keeping.kept ? "from now on" : "for this run only. " + keeping.text;
 }
 
 void rememberWhereSeen(const Meaning& meaning)
@@ -222,22 +230,24 @@ void rememberWhereSeen(const Meaning& meaning)
         catalogue->remember(meaning.comNumber, seen);
 }
 
-bool assignCom(int comNumber, const std::string& device)
+Assigned assignCom(int comNumber, const std::string& device)
 {
     PortCatalogue* catalogue = portCatalogue();
-    if (!catalogue)
-        return false;
+    if (!catalogue || comNumber < 0 || comNumber >= comNumbers)
+        return Assigned::Nothing;
+    const auto outcome = [](bool kept) { return kept ? Assigned::Kept : Assigned::ThisRunOnly; };
     if (device.empty())
-        return catalogue->forget(comNumber);
+        return outcome(catalogue->forget(comNumber));
     const PresentPort* port = presentAt(*catalogue, device);
     if (!port && device != loopback)
-        return false;
+        return Assigned::Nothing;
     const PresentPort chosen = port ? *port : PresentPort{loopback, "", "", loopback, loopback, false};
+    bool kept = true;
     // A device has one COM number, as on the platform these numbers come from.
-    for (const auto& [other, kept] : catalogue->remembered())
-        if (other != comNumber && kept.identity == chosen.identity)
-            catalogue->forget(other);
-    return catalogue->remember(comNumber, {chosen.identity, chosen.device, chosen.description});
+    for (const auto& [other, remembered] : catalogue->remembered())
+        if (other != comNumber && remembered.identity == chosen.identity)
+            kept = catalogue->forget(other) && kept;
+    return outcome(catalogue->remember(comNumber, {chosen.identity, chosen.device, chosen.description}) && kept);
 }
 
 std::string nameOf(const Meaning& meaning)

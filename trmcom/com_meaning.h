@@ -40,14 +40,21 @@ std::vector<PresentPort> adaptersWithoutNumber();
 // such adapter is present.
 bool assignTheOneAdapter(Meaning& meaning);
 
+// How long a number given now lasts: "from now on", or "for this run only"
+// and why.
+std::string keptFor();
+
 // Keeps where a remembered device was last seen, so that while it is away
 // the person is told the name they knew it by.
 void rememberWhereSeen(const Meaning& meaning);
 
+enum class Assigned { Nothing = 0, Kept = 1, ThisRunOnly = 2 };
+
 // Gives the present port at device (or a link to it), or loop://, the COM
 // number, taking it from any other number; an empty device frees the number.
-// False when the device is not present or nothing can be remembered.
-bool assignCom(int comNumber, const std::string& device);
+// Nothing when the device is not present or the number is not one of the
+// window's; ThisRunOnly when the user's configuration cannot keep it.
+Assigned assignCom(int comNumber, const std::string& device);
 
 // "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3)"
 std::string nameOf(const Meaning& meaning);

@@ -63,7 +63,7 @@ int Port::open(const char* mode)
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
     message_ = name() + ", " + opened.inForce + "\n";
     if (justGiven)
-        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName + " from now on";
+        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName + " " + keptFor();
     else
         message_ += sourceText(meaning_);
     dtr_ = rts_ = breaking_ = false;

@@ -32,6 +32,12 @@ struct RememberedPort {
     friend bool operator==(const RememberedPort&, const RememberedPort&) = default;
 };
 
+// Whether the numbers given last beyond this run.
+struct Keeping {
+    bool kept = false;
+    std::string text;  // where they are kept, or why they cannot be and what to do
+};
+
 class PortCatalogue {
 public:
     virtual ~PortCatalogue() = default;
@@ -43,8 +49,11 @@ public:
     // The same for every path that leads to one device; empty when nothing is there.
     virtual std::string fileKey(const std::string& path) = 0;
     virtual std::map<int, RememberedPort> remembered() = 0;
+    // Each gives or frees a number for this run at once; true when that is
+    // kept for later runs too.
     virtual bool remember(int comNumber, const RememberedPort& port) = 0;
     virtual bool forget(int comNumber) = 0;
+    virtual Keeping keeping() = 0;
 };
 
 // The catalogue in use: the one a test put in place, else the system's;

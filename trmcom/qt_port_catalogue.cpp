@@ -5,12 +5,13 @@
 #include "port_catalogue.h"
 
 #include "port_watch.h"
+#include "ports_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
-#include <QSettings>
+#include <functional>
 #include <map>
 
 #ifdef Q_OS_UNIX
@@ -89,6 +90,7 @@ public:
     std::uint64_t changes() override
     {
         refresh();
+        load();
         return changes_;
     }
 
@@ -99,37 +101,26 @@ public:
 
     std::map<int, RememberedPort> remembered() override
     {
-        std::map<int, RememberedPort> ports;
-        for (const QString& group : settings_.childGroups()) {
-            bool isNumber = false;
-            const int comNumber = group.startsWith("COM") ? group.mid(3).toInt(&isNumber) : 0;
-            if (!isNumber)
-                continue;
-            settings_.beginGroup(group);
-            RememberedPort port{settings_.value("identity").toString().toStdString(),
-                                settings_.value("device").toString().toStdString(),
-                                settings_.value("description").toString().toStdString()};
-            settings_.endGroup();
-            if (!port.identity.empty())
-                ports[comNumber] = port;
-        }
-        return ports;
+        load();
+        return ports_;
     }
 
     bool remember(int comNumber, const RememberedPort& port) override
     {
-        settings_.beginGroup(QStringLiteral("COM%1").arg(comNumber));
-        settings_.setValue("identity", QString::fromStdString(port.identity));
-        settings_.setValue("device", QString::fromStdString(port.device));
-        settings_.setValue("description", QString::fromStdString(port.description));
-        settings_.endGroup();
-        return saved();
+        return store([&](std::map<int, RememberedPort>& ports) { ports[comNumber] = port; });
     }
 
     bool forget(int comNumber) override
     {
-        settings_.remove(QStringLiteral("COM%1").arg(comNumber));
-        return saved();
+        return store([&](std::map<int, RememberedPort>& ports) { ports.erase(comNumber); });
+    }
+
+    Keeping keeping() override
+    {
+        load();
+        if (!problem_.empty())
+            return {false, problem_};
+        return {true, "COM numbers given to devices are kept in " + path_ + "."};
     }
 
 private:
@@ -146,19 +137,50 @@ private:
         listed_ = true;
     }
 
-    bool saved()
+    // Reads the file again whenever it changed, also behind the terminal's
+    // back: edited by hand, put right after a problem, written by another
+    // terminal.
+    void load()
     {
-        settings_.sync();
+        const std::string path = portsFilePath();
+        const std::string stamp = portsFileStamp(path);
+        if (loaded_ && path == path_ && stamp == stamp_)
+            return;
+        PortsFile file = readPortsFile(path);
+        // What was given while the file could not keep it stays for this run.
+        if (file.problem.empty() || path != path_)
+            ports_ = std::move(file.ports);
+        problem_ = std::move(file.problem);
+        if (loaded_)
+            ++changes_;
+        path_ = path;
+        stamp_ = stamp;
+        loaded_ = true;
+    }
+
+    // The change holds for this run in any case; true when it is kept too.
+    bool store(const std::function<void(std::map<int, RememberedPort>&)>& change)
+    {
+        load();
+        change(ports_);
+        PortsFile file = changePortsFile(path_, change);
+        if (file.problem.empty())
+            ports_ = std::move(file.ports);
+        problem_ = std::move(file.problem);
+        stamp_ = portsFileStamp(path_);
         ++changes_;
-        return settings_.status() == QSettings::NoError;
+        return problem_.empty();
     }
 
     PortWatch watch_;
     std::vector<PresentPort> present_;
     bool listed_ = false;
     std::uint64_t changes_ = 0;
-    QSettings settings_{QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("telmur-terminal"),
-                        QStringLiteral("ports")};
+    bool loaded_ = false;
+    std::string path_;
+    std::string stamp_;
+    std::map<int, RememberedPort> ports_;
+    std::string problem_;
 };
 
 }  // namespace

@@ -134,7 +134,19 @@ std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size)
 
 std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
 {
-    return asResult(trmcom::assignCom(comNumber, device ? device : ""));
+    return static_cast<std::int32_t>(trmcom::assignCom(comNumber, device ? device : ""));
+}
+
+std::int32_t ASSIGNINFO(char* text, std::int32_t size)
+{
+    trmcom::PortCatalogue* catalogue = trmcom::portCatalogue();
+    if (!catalogue) {
+        writeText("This build keeps no COM numbers: --port N=DEVICE or TELMUR_COM<n> name a device.", text, size);
+        return -1;
+    }
+    const trmcom::Keeping keeping = catalogue->keeping();
+    writeText(keeping.text, text, size);
+    return asResult(keeping.kept);
 }
 
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)

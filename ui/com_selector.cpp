@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 #include <QToolTip>
 
@@ -59,21 +60,55 @@ QString entryText(const ListedPort& port, int comNumber)
     return text;
 }
 
+// Why the numbers given here will not last, or nothing while they do.
+QString numbersNotKept()
+{
+    std::int32_t kept = 1;
+    const QString why = libraryText([&kept](char* text, std::int32_t size) {
+        kept = ASSIGNINFO(text, size);
+        return 0;
+    });
+    return kept == 0 ? why : QString();
+}
+
 }  // namespace
 
 void TForm1::showComMeaning()
 {
     const std::int32_t comNumber = selectedComNumber(ComSel);
-    const QString meaning = libraryText([comNumber](char* text, std::int32_t size) {
+    QString meaning = libraryText([comNumber](char* text, std::int32_t size) {
         COMMEANING(comNumber, text, size);
         return 0;
     });
+    // Worth knowing before a number is given, not only after.
+    if (const QString why = numbersNotKept(); !why.isEmpty())
+        meaning += "\n" + why;
     if (ComSel->toolTip() == meaning)
         return;
     ComSel->setToolTip(meaning);
     // A tool tip on screen keeps its text unless shown again.
     if (QToolTip::isVisible() && ComSel->underMouse())
         QToolTip::showText(QCursor::pos(), meaning, ComSel);
+}
+
+// A choice from the menu that did not take as asked, or will not last, is
+// said at once: the person is looking at the menu, not at a tool tip.
+void TForm1::showAssignment(std::int32_t comNumber, const QString& device, std::int32_t result)
+{
+    showComMeaning();
+    if (result == 1)
+        return;
+    const QString com = QStringLiteral("COM%1").arg(comNumber);
+    QString said;
+    if (result == 2)
+        said = device.isEmpty() ? com + " ist nur für diesen Lauf freigegeben."
+                                : com + " = " + device + " gilt nur für diesen Lauf.";
+    else
+        said = device + " ist nicht mehr vorhanden; " + com + " bleibt, wie es war.";
+    auto* box = new QMessageBox(QMessageBox::Warning, com, said, QMessageBox::Ok, this);
+    box->setInformativeText(result == 2 ? numbersNotKept() : ComSel->toolTip());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TForm1::watchPorts()
@@ -95,9 +130,8 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         QAction* give = menu->addAction(entryText(port, comNumber));
         give->setCheckable(true);
         give->setChecked(port.comNumbers.contains(comNumber));
-        connect(give, &QAction::triggered, this, [this, comNumber, device = port.device.toUtf8()] {
-            ASSIGNCOM(comNumber, device.constData());
-            showComMeaning();
+        connect(give, &QAction::triggered, this, [this, comNumber, device = port.device] {
+            showAssignment(comNumber, device, ASSIGNCOM(comNumber, device.toUtf8().constData()));
         });
     }
     if (ports.isEmpty())
@@ -105,8 +139,7 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
             [this, comNumber] {
-                ASSIGNCOM(comNumber, nullptr);
-                showComMeaning();
+                showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr));
             });
     // What a text field's menu always offers stays on offer.
     QMenu* editing = ComSel->lineEdit()->createStandardContextMenu();

@@ -112,6 +112,45 @@ class CommandLineTest(unittest.TestCase):
                     self.assertRegex(stdout, "^" + out + r"\Z")
                     self.assertRegex(stderr, "^" + err + r"\Z")
 
+    def test_list_ports_says_why_a_configuration_file_keeps_no_numbers(self):
+        own = b"[COM2]\ndescription=\ndevice=loop://\nidentity=loop://\n"
+        rows = [
+            ("the terminal's own file", "file", own, None),
+            ("a garbage file", "file", b"\x7fELF\x02\x01\x01\n", r" holds more than the terminal's COM numbers \(line 1 "),
+            ("a link to a foreign file", "link to file", b"PATH=/usr/bin\n",
+             r" \(a link to [^)]*/foreign\) holds more than the terminal's COM numbers"),
+            ("a named pipe", "fifo", None, r" is a named pipe, not a file"),
+            ("a link to a named pipe", "link to fifo", None, r" \(a link to [^)]*/foreign\) is a named pipe"),
+            ("a folder", "folder", None, r" is a folder, not a file"),
+        ]
+        for name, kind, text, reason in rows:
+            with self.subTest(name):
+                config = tempfile.mkdtemp(dir=self.dir.name)
+                path = os.path.join(config, "telmur-terminal", "ports.conf")
+                os.makedirs(os.path.dirname(path))
+                found = os.path.join(config, "foreign") if kind.startswith("link") else path
+                if kind.endswith("file"):
+                    with open(found, "wb") as file:
+                        file.write(text)
+                elif kind.endswith("fifo"):
+                    os.mkfifo(found)
+                else:
+                    os.mkdir(found)
+                if found != path:
+                    os.symlink(found, path)
+                run = subprocess.run([PROGRAM, "--list-ports"], env=environment(XDG_CONFIG_HOME=config),
+                                     capture_output=True, text=True, timeout=20)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                if reason is None:
+                    self.assertNotIn("cannot be kept", run.stdout)
+                    self.assertIn("COM2 = loop://, present\n    remembered", run.stdout)
+                    continue
+                self.assertRegex(run.stdout, r"\nCOM numbers cannot be kept: " + re.escape(path) + reason
+                                 + r"[^\n]*\. Numbers given now last for this run only; [^\n]*\n\Z")
+                if text is not None:
+                    with open(found, "rb") as file:
+                        self.assertEqual(file.read(), text)
+
     def test_no_display_is_said_in_one_line(self):
         rows = [
             ("no display variable", {}, r"no display to show the window on; set DISPLAY \(X11\) or "

@@ -151,6 +151,15 @@ std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
     return library().assignResult;
 }
 
+std::int32_t ASSIGNINFO(char* text, std::int32_t size)
+{
+    if (text && size > 0) {
+        std::strncpy(text, library().keeping.second.c_str(), static_cast<size_t>(size) - 1);
+        text[size - 1] = '\0';
+    }
+    return library().keeping.first;
+}
+
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     fake::log(QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <utility>
 #include <string>
 
 namespace fake {
@@ -28,6 +29,8 @@ struct Library {
     int portChanges = 0;        // what PORTCHANGES returns
     std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number
     int assignResult = 1;       // what ASSIGNCOM returns
+    std::pair<int, std::string> keeping{1, "COM numbers given to devices are kept in ports.conf."};
+                                // ASSIGNINFO's result and text
 };
 
 Library& library();
