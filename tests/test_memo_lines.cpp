@@ -1,36 +1,68 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code_page.h"
-#include "compact_view.h"
+#include "compact_lines.h"
 #include "text_lines.h"
 
-#include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// A store of lines and the widget that shows them, made fresh for a case.
+// A store of lines, made fresh for a case.
 struct Store {
     virtual ~Store() = default;
     virtual MemoLines& lines() = 0;
     virtual QString shown() const = 0;
-    // Takes the bytes a line will show, for a store that draws from them.
-    virtual void receive(const QString&) {}
+    // Writes an empty line i as text, as the store's writer would.
+    virtual void write(int i, const QString& text) { lines().writeLine(i, text); }
+    // Appends to line i, as the store's writer would; returns the length read back.
+    virtual qsizetype append(int i, QStringView more) { return lines().appendToLine(i, more); }
 
     // Builds the text line by line, as a tick would; an empty line is left
     // as the break made it.
     void holds(const QStringList& text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            receive(text[i]);
             if (i > 0)
                 lines().addEmptyLine();
             if (!text[i].isEmpty())
-                lines().writeLine(static_cast<int>(i), text[i]);
+                write(static_cast<int>(i), text[i]);
         }
         lines().flush();
+    }
+};
+
+// A store fed as the receive poll feeds it: every text that is what bytes
+// show is received as those bytes, each stored first, then appended.
+struct FedStore : Store {
+    ReceivedBytes received;
+    // The bytes text shows in this store, or nothing when it is not that.
+    virtual std::optional<QByteArray> bytesShowing(QStringView text) const = 0;
+
+    void write(int i, const QString& text) override
+    {
+        if (const auto bytes = bytesShowing(text)) {
+            for (const char b : *bytes)
+                feed(i, static_cast<std::uint8_t>(b));
+        } else {
+            lines().writeLine(i, text);
+        }
+    }
+    qsizetype append(int i, QStringView more) override
+    {
+        const auto bytes = bytesShowing(more);
+        if (!bytes || bytes->size() != 1)
+            return lines().appendToLine(i, more);
+        return feed(i, static_cast<std::uint8_t>(bytes->front()));
+    }
+    qsizetype feed(int i, std::uint8_t b)
+    {
+        received.append(b);
+        return lines().appendByte(i);
     }
 };
 
@@ -42,29 +74,56 @@ struct TextStore : Store {
     QString shown() const override { return text.text(); }
 };
 
-// The text view's lines over the bytes they show, stored first as the
-// decimal view stores them.
-struct TextOverItsBytesStore : TextStore {
-    void receive(const QString& line) override
+// The text view's lines over the bytes they show.
+struct FedTextStore : FedStore {
+    TextLines text{received};
+    MemoLines& lines() override { return text; }
+    QString shown() const override { return text.text(); }
+    std::optional<QByteArray> bytesShowing(QStringView line) const override
     {
-        for (QChar c : line)
-            received.append(codeShowing(c));
-    }
-    static std::uint8_t codeShowing(QChar c)
-    {
-        for (int code = 1; code < 256; ++code)
-            if (codepage::shownCharacter(static_cast<unsigned char>(code)) == c)
-                return static_cast<std::uint8_t>(code);
-        return '?';
+        QByteArray bytes;
+        for (QChar c : line) {
+            int code = 1;
+            while (code < 256 && (code == 10 || codepage::shownCharacter(static_cast<unsigned char>(code)) != c))
+                ++code;
+            if (code == 256)
+                return std::nullopt;
+            bytes += static_cast<char>(code);
+        }
+        return bytes;
     }
 };
 
 // The decimal view's lines.
 struct DecimalStore : Store {
     ReceivedBytes bytes;
-    CompactView view{bytes, nullptr};
-    MemoLines& lines() override { return view.lines(); }
-    QString shown() const override { return view.toPlainText(); }
+    CompactLines decimal{bytes};
+    MemoLines& lines() override { return decimal; }
+    QString shown() const override { return plainText(decimal); }
+    static QString plainText(const CompactLines& lines)
+    {
+        QStringList text;
+        for (int i = 0; i < lines.lines(); ++i)
+            text << lines.line(i).toString();
+        return text.join(u'\n');
+    }
+};
+
+// The decimal view's lines over the bytes they show.
+struct FedDecimalStore : FedStore {
+    CompactLines decimal{received};
+    MemoLines& lines() override { return decimal; }
+    QString shown() const override { return DecimalStore::plainText(decimal); }
+    std::optional<QByteArray> bytesShowing(QStringView line) const override
+    {
+        static const QRegularExpression entries("^(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]) )+$");
+        if (!entries.match(line).hasMatch())
+            return std::nullopt;
+        QByteArray bytes;
+        for (const QStringView entry : line.split(u' ', Qt::SkipEmptyParts))
+            bytes += static_cast<char>(entry.toInt());
+        return bytes;
+    }
 };
 
 // Every store a receive view uses; each case of the line operations runs
@@ -78,8 +137,9 @@ const std::vector<StoreKind>& stores()
 {
     static const std::vector<StoreKind> kinds = {
         {"text", [] { return std::make_unique<TextStore>(); }},
-        {"text over its bytes", [] { return std::make_unique<TextOverItsBytesStore>(); }},
+        {"text fed byte by byte", [] { return std::make_unique<FedTextStore>(); }},
         {"decimal", [] { return std::make_unique<DecimalStore>(); }},
+        {"decimal fed byte by byte", [] { return std::make_unique<FedDecimalStore>(); }},
     };
     return kinds;
 }
@@ -176,8 +236,9 @@ void MemoLinesTest::writesOnlyLinesThatExist()
     QCOMPARE(memo->shown(), shown);
 }
 
-// The decimal store keeps an entry appended to its last line as a byte;
-// whatever else is appended must read back as the write would have left it.
+// A byte appended to the line that is the run of the bytes before it just
+// grows the run; whatever else is appended must read back as the write
+// would have left it.
 void MemoLinesTest::appendsAsWriteAfterReadWould_data()
 {
     QTest::addColumn<int>("store");
@@ -207,7 +268,7 @@ void MemoLinesTest::appendsAsWriteAfterReadWould()
     for (const QString& more : appended) {
         if (exists)
             expected += more;
-        QCOMPARE(memo->lines().appendToLine(line, more), expected.size());
+        QCOMPARE(memo->append(line, more), expected.size());
         QCOMPARE(memo->lines().readLine(line), expected);
     }
     memo->lines().flush();
@@ -256,7 +317,7 @@ void MemoLinesTest::readingGivesAtMost4096Characters()
         lines.writeLine(1, longLine);
     else
         for (qsizetype at = 0; at < longLine.size(); at += 4)
-            lines.appendToLine(1, QStringView(longLine).mid(at, 4));
+            memo->append(1, QStringView(longLine).mid(at, 4));
     QCOMPARE(lines.readLine(0), QString("b"));
     QCOMPARE(lines.readLine(1), longLine.left(4096));
     QCOMPARE(lines.appendToLine(1, u"1 "), 4096);
@@ -269,16 +330,16 @@ void MemoLinesTest::readingGivesAtMost4096Characters()
 // left, lines they added included.
 void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
-    TextOverItsBytesStore memo;
+    FedTextStore memo;
     memo.holds({"one", "two"});
     memo.text.replace({0, 3}, {0, 3}, u"\nuser");
     QCOMPARE(memo.lines().lineCount(), 3);
-    memo.lines().appendToLine(1, u"!");
+    memo.append(1, u"!");
     memo.lines().addEmptyLine();
     memo.lines().writeLine(3, "end");
     memo.lines().flush();
     QCOMPARE(memo.shown(), QString("one\nuser!\ntwo\nend"));
 }
 
-QTEST_MAIN(MemoLinesTest)
+QTEST_GUILESS_MAIN(MemoLinesTest)
 #include "test_memo_lines.moc"

@@ -11,8 +11,8 @@ Q_DECLARE_METATYPE(TextPosition)
 
 namespace {
 
-// The receive poll's text half, byte by byte; the decimal view stores each
-// byte before the text view sees it.
+// The receive poll's text half, byte by byte; each byte is stored before
+// the text view's line rule runs.
 struct Poll {
     ReceivedBytes received;
     TextLines text{received};
@@ -25,12 +25,12 @@ struct Poll {
             const auto b = static_cast<std::uint8_t>(c);
             received.append(b);
             const QChar shown = codepage::shownCharacter(b);
-            qsizetype length = b != 10 ? text.appendToLine(line, b == 0 ? QStringView() : QStringView(&shown, 1))
-                                       : text.readLine(line).size();
+            qsizetype length = b != 10 ? text.appendByte(line) : text.readLength(line);
+            QCOMPARE(length, text.readLine(line).size());
             if (b == 13) {
                 text.addEmptyLine();
                 ++line;
-                length = text.readLine(line).size();
+                length = text.readLength(line);
             }
             if (length > 64) {
                 text.addEmptyLine();
@@ -75,6 +75,13 @@ QByteArray textLines(qsizetype size, quint32 seed)
     return bytes;
 }
 
+// What an empty store holds, which no line costs.
+qsizetype emptyHeld()
+{
+    static const ReceivedBytes none;
+    return TextLines(none).heldBytes();
+}
+
 }  // namespace
 
 class TextLinesTest : public QObject {
@@ -115,9 +122,10 @@ void TextLinesTest::receivedLinesReadBackAsShownAndStayCompact()
     QCOMPARE(poll.text.lines(), poll.expected.size());
     QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
     QCOMPARE(poll.text.characters(), poll.text.text().size() - (poll.text.lines() - 1));
-    // A record per line and the last line's characters; nothing per byte.
-    const qsizetype lastLine = poll.text.lineLength(poll.text.lines() - 1);
-    QVERIFY2(poll.text.heldBytes() <= 8 * poll.text.lines() + 2 * lastLine,
+    // Where each line begins, twice, two bytes each, in lists that may hold
+    // as much again spare (and a block's start where a line is longer than
+    // 16 bits can count); nothing per byte.
+    QVERIFY2(poll.text.heldBytes() <= emptyHeld() + 8 * poll.text.lines() + 64,
              qPrintable(QString("%1 bytes held for %2 lines").arg(poll.text.heldBytes()).arg(poll.text.lines())));
 }
 
@@ -128,7 +136,7 @@ void TextLinesTest::clearStartsOverAtTheFirstByte()
     poll.clear();
     poll.feed("one\r\ntwo\r\n");
     QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
-    QVERIFY(poll.text.heldBytes() <= 8 * 2);
+    QVERIFY(poll.text.heldBytes() <= emptyHeld() + 8 * 2);
 }
 
 void TextLinesTest::editsReplaceBetweenTwoPositions_data()
@@ -191,7 +199,7 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     QCOMPARE(lines.lineCount(), 4);
     // Deleting everything gives back what the lines held.
     lines.replace({0, 0}, lines.end(), u"");
-    QCOMPARE(lines.heldBytes(), 0);
+    QVERIFY2(lines.heldBytes() <= emptyHeld() + 64, qPrintable(QString::number(lines.heldBytes())));
 }
 
 // Edits anywhere, mixed with received lines, against the same edits on a
@@ -229,8 +237,8 @@ void TextLinesTest::randomEditsMatchAPlainString()
     }
 }
 
-// Typing into a line, a character at a time, repacks it each time; the
-// first time leaves its old bytes behind, no later one does.
+// Typing into a line, a character at a time, keeps it as its own text; no
+// keystroke leaves anything behind (the text's spare room aside).
 void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
 {
     ReceivedBytes none;
@@ -242,8 +250,8 @@ void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
         lines.replace({1, 0}, {1, 0}, u"y");
     QCOMPARE(lines.readLine(0), "first" + QString(1000, 'x'));
     QCOMPARE(lines.readLine(1), QString(1000, 'y') + "second");
-    const qsizetype lines01 = 2 * 8 + 1005 + 1006;
-    QVERIFY2(lines.heldBytes() <= lines01 + 11 + 2 * 4,
+    const qsizetype lines012 = 2 * (1005 + 1006 + 4) + 3 * qsizetype(sizeof(QString) + sizeof(int));
+    QVERIFY2(lines.heldBytes() <= emptyHeld() + 2 * lines012,
              qPrintable(QString("%1 bytes held").arg(lines.heldBytes())));
 }
 
@@ -265,5 +273,5 @@ void TextLinesTest::receivingGoesOnAfterAnEdit()
     QCOMPARE(poll.text.readLine(2), "fourth" + QString(QChar(0x240D)));
 }
 
-QTEST_MAIN(TextLinesTest)
+QTEST_GUILESS_MAIN(TextLinesTest)
 #include "test_text_lines.moc"

@@ -15,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-class CompactView final : public QAbstractScrollArea {
+class CompactView final : public QAbstractScrollArea, private LinesListener {
     Q_OBJECT
 public:
     // A view of bytes shared with others (the window's), or of its own.
@@ -47,6 +47,7 @@ protected:
 
 private:
     CompactView(ReceivedBytes* shared, QWidget* parent);
+    void linesWritten(int, int newest) override { showNewest(newest); }
     void measureAdvances();
     void updateScrollBars();
     int lineAt(int y) const;

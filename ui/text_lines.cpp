@@ -1,35 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_lines.h"
 
-#include "code_page.h"
-
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
-
-// Codes 0 and 10 never reach the view, so a line's run of received bytes
-// passes over them.
-bool neverShown(std::uint8_t byte)
-{
-    return byte == 0 || byte == 10;
-}
-
-// The code whose shown character is c, or -1 where no code shows it.
-int codeShowing(QChar c)
-{
-    static const auto table = [] {
-        auto made = std::make_unique<std::array<std::int16_t, 65536>>();
-        made->fill(-1);
-        const std::array<QChar, 256>& shown = codepage::shownCharacters();
-        for (int code = 1; code < 256; ++code)
-            if (code != 10)
-                (*made)[shown[static_cast<std::size_t>(code)].unicode()] = static_cast<std::int16_t>(code);
-        return made;
-    }();
-    return (*table)[c.unicode()];
-}
 
 bool isBreak(QChar c)
 {
@@ -38,30 +13,51 @@ bool isBreak(QChar c)
 
 }  // namespace
 
-TextLines::Record TextLines::record(Kind kind, qsizetype start, qsizetype length)
+bool TextLines::onlyUnshownBetween(qsizetype from, qsizetype to) const
 {
-    Record line;
-    line.low = static_cast<std::uint32_t>(start);
-    line.high = static_cast<std::uint16_t>(start >> 32);
-    line.lengthAndKind = static_cast<std::uint16_t>(length | static_cast<qsizetype>(kind) << 14);
-    return line;
+    if (from > to)
+        return false;  // the bytes were cleared without the lines
+    for (qsizetype at = from; at < to; ++at)
+        if (!neverShown(received_.at(at)))
+            return false;
+    return true;
 }
 
-QStringView TextLines::closedLine(const Record& line) const
+std::vector<TextLines::OwnLine>::iterator TextLines::ownOf(int i)
 {
-    if (line.kind() == Own)
-        return QStringView(own_[static_cast<std::size_t>(line.start())]);
+    return std::lower_bound(own_.begin(), own_.end(), i, [](const OwnLine& own, int line) { return own.line < line; });
+}
+
+const QString* TextLines::ownText(int i) const
+{
+    if (own_.empty())
+        return nullptr;
+    const auto own =
+        std::lower_bound(own_.begin(), own_.end(), i, [](const OwnLine& own, int line) { return own.line < line; });
+    return own != own_.end() && own->line == i ? &own->text : nullptr;
+}
+
+void TextLines::setOwnText(int i, QString text)
+{
+    const auto own = ownOf(i);
+    if (own != own_.end() && own->line == i)
+        own->text = std::move(text);
+    else
+        own_.insert(own, OwnLine{i, std::move(text)});
+    if (i == storedLines() - 1)
+        lastIsRun_ = false;
+}
+
+QStringView TextLines::storedLine(int i) const
+{
+    if (const QString* own = ownText(i))
+        return *own;
     const std::array<QChar, 256>& shown = codepage::shownCharacters();
-    read_.resize(line.length());
+    const qsizetype end = std::min(runs_.start(i + 1), received_.size());
+    read_.resize(lineLength(i));
     QChar* out = read_.data();
-    qsizetype at = line.start();
-    if (line.kind() == CodePage) {
-        for (qsizetype k = 0; k < line.length(); ++k)
-            out[k] = shown[codePage_[static_cast<std::size_t>(at + k)]];
-        return QStringView(read_);
-    }
     qsizetype k = 0;
-    for (; k < line.length() && at < received_.size(); ++at) {
+    for (qsizetype at = runs_.start(i); at < end && k < read_.size(); ++at) {
         const std::uint8_t byte = received_.at(at);
         if (!neverShown(byte))
             out[k++] = shown[byte];
@@ -69,143 +65,91 @@ QStringView TextLines::closedLine(const Record& line) const
     return QStringView(read_).first(k);
 }
 
-qsizetype TextLines::recordLength(const Record& line) const
-{
-    return line.kind() == Own ? own_[static_cast<std::size_t>(line.start())].size() : line.length();
-}
-
 qsizetype TextLines::lineLength(int i) const
 {
-    if (i == static_cast<int>(closed_.size()))
-        return static_cast<qsizetype>(open_.size());
-    if (i < 0 || i > static_cast<int>(closed_.size()))
+    const int last = lines() - 1;
+    if (i == last)
+        return lastLength_;
+    if (i < 0 || i > last)
         return 0;
-    return recordLength(closed_[static_cast<std::size_t>(i)]);
+    return starts_.length(i) - 1;
 }
 
-// The line as the run of received bytes it came from, when it is that: the
-// bytes after the last closed line's, read as the poll shows them. Anything
-// else (text not from the poll, or bytes the poll never stored) takes the
-// store on from the newest byte.
-TextLines::Record TextLines::receivedRun(QStringView text)
+TextPosition TextLines::positionAt(qsizetype offset) const
 {
-    const std::array<QChar, 256>& shown = codepage::shownCharacters();
-    qsizetype at = std::min(scanned_, received_.size());  // the bytes may have been cleared alone
-    qsizetype start = -1;
-    bool same = !text.isEmpty() && text.size() <= longestPacked;
-    for (qsizetype k = 0; same && k < text.size(); ++k) {
-        while (at < received_.size() && neverShown(received_.at(at)))
-            ++at;
-        if (at == received_.size() || shown[received_.at(at)] != text[k]) {
-            same = false;
-            break;
-        }
-        if (start < 0)
-            start = at;
-        ++at;
-    }
-    if (!same) {
-        scanned_ = received_.size();
-        return packed(text);
-    }
-    scanned_ = at;
-    return record(Received, start, text.size());
+    const int line = starts_.partitionOf(offset);
+    return {line, std::clamp<qsizetype>(offset - starts_.start(line), 0, lineLength(line))};
 }
 
-// One byte per character where the code page holds them all, else the text.
-TextLines::Record TextLines::packed(QStringView text)
+QStringView TextLines::newestByteText() const
 {
-    if (text.size() <= longestPacked) {
-        const std::size_t start = codePage_.size();
-        bool fits = true;
-        for (QChar c : text) {
-            const int code = codeShowing(c);
-            if (code < 0) {
-                fits = false;
-                break;
-            }
-            codePage_.push_back(static_cast<std::uint8_t>(code));
-        }
-        if (fits)
-            return record(CodePage, static_cast<qsizetype>(start), text.size());
-        codePage_.resize(start);
-    }
-    own_.push_back(text.toString());
-    return record(Own, static_cast<qsizetype>(own_.size() - 1), 0);
+    const std::uint8_t byte = received_.newest();
+    return byte == 0 ? QStringView() : QStringView(&codepage::shownCharacters()[byte], 1);
 }
 
-// Gives back the space of a line packed last, so that editing one line
-// again and again takes no more room than the line.
-void TextLines::release(const Record& line)
+qsizetype TextLines::appendInPlace(int i, QStringView more)
 {
-    const auto start = static_cast<std::size_t>(line.start());
-    if (line.kind() == CodePage && start + static_cast<std::size_t>(line.length()) == codePage_.size())
-        codePage_.resize(start);
-    else if (line.kind() == Own && start + 1 == own_.size())
-        own_.pop_back();
+    const auto own = ownOf(i);
+    if (own == own_.end() || own->line != i || own->text.size() > readLimit)
+        return -1;
+    own->text += more;
+    starts_.insertText(i, more.size());
+    if (i == lines() - 1)
+        lastLength_ = own->text.size();
+    written(i);
+    return own->text.size();
 }
 
 void TextLines::replaceLine(int i, const QString& text)
 {
     written(i);
-    if (i == static_cast<int>(closed_.size())) {
-        open_.assign(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
-        return;
-    }
-    Record& line = closed_[static_cast<std::size_t>(i)];
-    closedCharacters_ += text.size() - recordLength(line);
-    if (line.kind() == Own) {
-        own_[static_cast<std::size_t>(line.start())] = text;
-    } else {
-        release(line);
-        line = packed(text);
-    }
+    starts_.insertText(i, text.size() - lineLength(i));
+    if (i == lines() - 1)
+        lastLength_ = text.size();
+    setOwnText(i, QString(text.constData(), text.size()));  // its own characters, no spare room
 }
 
 void TextLines::appendBreak()
 {
-    const Record line = receivedRun(QStringView(open_.data(), static_cast<qsizetype>(open_.size())));
-    closed_.push_back(line);
-    closedCharacters_ += static_cast<qsizetype>(open_.size());
-    open_.clear();
-    written(storedLines() - 2);
-    written(storedLines() - 1);
-}
-
-void TextLines::flush()
-{
-    if (changed_)
-        changed_(newest_ < 0 ? -1 : first_, newest_);
-    newest_ = -1;
-    first_ = std::numeric_limits<int>::max();
+    const int last = lines() - 1;
+    // Bytes this line did not take (written elsewhere) are none of its own.
+    if (lastIsRun_ && !onlyUnshownBetween(runs_.end(), received_.size()))
+        setOwnText(last, storedLine(last).toString());
+    runs_.growEnd(std::max<qsizetype>(0, received_.size() - runs_.end()));
+    runs_.addPartition();
+    starts_.growEnd(1);
+    starts_.addPartition();
+    lastLength_ = 0;
+    lastIsRun_ = true;
+    written(last);
+    written(last + 1);
 }
 
 qsizetype TextLines::heldBytes() const
 {
-    qsizetype held = static_cast<qsizetype>(closed_.size() * sizeof(Record) + codePage_.size() +
-                                            own_.size() * sizeof(QString) + open_.size() * sizeof(char16_t));
-    for (const QString& line : own_)
-        held += line.size() * static_cast<qsizetype>(sizeof(QChar));
+    qsizetype held = runs_.heldBytes() + starts_.heldBytes() +
+                     static_cast<qsizetype>(own_.capacity() * sizeof(OwnLine));
+    for (const OwnLine& own : own_)
+        held += own.text.capacity() * static_cast<qsizetype>(sizeof(QChar));
     return held;
 }
 
 void TextLines::clear()
 {
-    closed_ = {};
-    open_ = {};
-    codePage_ = {};
+    runs_.clear();
+    starts_.clear();
     own_ = {};
-    closedCharacters_ = 0;
-    scanned_ = 0;
-    newest_ = -1;
-    first_ = std::numeric_limits<int>::max();
+    lastLength_ = 0;
+    lastIsRun_ = true;
+    read_ = QString();
+    forgetWritten();
 }
 
 void TextLines::setText(QStringView text)
 {
     clear();
+    runs_.growEnd(received_.size());  // none of the bytes so far is a line's
     replace({0, 0}, {0, 0}, text);
-    scanned_ = received_.size();
 }
 
 QString TextLines::text(TextPosition from, TextPosition to) const
@@ -215,10 +159,7 @@ QString TextLines::text(TextPosition from, TextPosition to) const
         return text;
     if (from.line == to.line)
         return line(from.line).sliced(from.column, to.column - from.column).toString();
-    qsizetype size = lineLength(from.line) - from.column + to.column;
-    for (int i = from.line + 1; i < to.line; ++i)
-        size += lineLength(i) + 1;
-    text.reserve(size + 1);
+    text.reserve(offsetOf(to) - offsetOf(from));
     text += line(from.line).sliced(from.column);
     for (int i = from.line + 1; i <= to.line; ++i) {
         text += u'\n';
@@ -239,9 +180,8 @@ TextPosition TextLines::replace(TextPosition from, TextPosition to, QStringView 
     std::vector<QStringView> pieces;
     const QStringView all(joined);
     qsizetype pieceStart = 0;
-    TextPosition after{from.line, 0};
-    for (qsizetype k = 0; k < all.size(); ++k) {
-        if (k < textStart || k >= textEnd || !isBreak(all[k]))
+    for (qsizetype k = textStart; k < textEnd; ++k) {
+        if (!isBreak(all[k]))
             continue;
         pieces.push_back(all.sliced(pieceStart, k - pieceStart));
         if (all[k] == u'\r' && k + 1 < textEnd && all[k + 1] == u'\n')
@@ -249,38 +189,43 @@ TextPosition TextLines::replace(TextPosition from, TextPosition to, QStringView 
         pieceStart = k + 1;
     }
     pieces.push_back(all.sliced(pieceStart));
-    after.line = from.line + static_cast<int>(pieces.size()) - 1;
-    after.column = textEnd - pieceStart;
-    replaceLines(from.line, to.line, pieces);
-    return after;
-}
 
-void TextLines::replaceLines(int first, int last, const std::vector<QStringView>& pieces)
-{
-    const auto firstAt = static_cast<std::size_t>(first);
-    const bool takesLast = last == static_cast<int>(closed_.size());
-    const int lastClosed = takesLast ? last - 1 : last;
-    for (int i = lastClosed; i >= first; --i) {
-        const Record& gone = closed_[static_cast<std::size_t>(i)];
-        closedCharacters_ -= recordLength(gone);
-        release(gone);
+    const int first = from.line;
+    const int removed = to.line - from.line;
+    const auto added = static_cast<int>(pieces.size()) - 1;
+    const bool takesLast = to.line == lines() - 1;
+
+    // Every line from..to is now own text; the lines after move by the count.
+    auto gone = ownOf(first);
+    const auto kept = std::find_if(gone, own_.end(), [&](const OwnLine& own) { return own.line > to.line; });
+    for (auto later = kept; later != own_.end(); ++later)
+        later->line += added - removed;
+    gone = own_.erase(gone, kept);
+    std::vector<OwnLine> made;
+    made.reserve(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        made.push_back(OwnLine{first + static_cast<int>(k), pieces[k].toString()});
+    own_.insert(gone, std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    if (own_.capacity() > 2 * own_.size())
+        own_.shrink_to_fit();  // deleting what was typed gives its room back
+
+    runs_.removePartitions(first + 1, removed);
+    starts_.removePartitions(first + 1, removed);
+    // The own lines take no bytes: each new line begins where the next does.
+    runs_.insertPartitions(first + 1, std::vector<qsizetype>(static_cast<std::size_t>(added), runs_.start(first + 1)));
+    qsizetype span = 0;
+    std::vector<qsizetype> starts;
+    starts.reserve(static_cast<std::size_t>(added));
+    for (int k = 0; k < added; ++k) {
+        span += pieces[static_cast<std::size_t>(k)].size() + 1;
+        starts.push_back(starts_.start(first) + span);
     }
-    closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
-                  closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed + 1));
-    if (closed_.empty()) {  // everything deleted: what the lines held goes too
-        codePage_ = {};
-        own_ = {};
-    }
-    const std::size_t closing = takesLast ? pieces.size() - 1 : pieces.size();
-    std::vector<Record> made;
-    made.reserve(closing);
-    for (std::size_t k = 0; k < closing; ++k) {
-        made.push_back(packed(pieces[k]));
-        closedCharacters_ += pieces[k].size();
-    }
-    closed_.insert(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt), made.begin(), made.end());
+    span += pieces.back().size() + (takesLast ? 0 : 1);
+    starts_.insertText(first, span - (starts_.start(first + 1) - starts_.start(first)));
+    starts_.insertPartitions(first + 1, starts);
     if (takesLast) {
-        const QStringView open = pieces.back();
-        open_.assign(open.utf16(), static_cast<std::size_t>(open.size()));
+        lastLength_ = pieces.back().size();
+        lastIsRun_ = false;
     }
+    return {first + added, textEnd - pieceStart};
 }

@@ -1,25 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The lines of the text receive view, kept compactly.
+// The lines of the text receive view, as a piece table with two sources: the
+// received bytes (stored once, by the receive poll) and the text the person
+// typed. A line the poll wrote is a run of the received bytes and costs
+// nothing but where it begins; a line the person edited, or text written to
+// a line that the poll did not receive, is the line's own text, laid over
+// the bytes.
 //
-// Every line but the last is a record of 8 bytes: a run of the received
-// bytes where the line is what those bytes show (the usual case: the poll
-// wrote it), else one byte per character in the code page, else (a line the
-// person typed characters into that the code page lacks) its own text. The
-// last line, where the text grows, is plain UTF-16, so appending a received
-// character costs no conversion; it is packed when a break closes it.
+// Two partitionings keep the lines: where each line's run begins in the
+// received bytes, and where each line begins in the text (a break counting
+// one), so a position in the text and its line and column are found from
+// each other by a binary search.
 //
 // Besides the receive poll's line operations the store edits like a text
 // document (insert and remove between two positions), for the view.
 #pragma once
 
+#include "code_page.h"
 #include "memo_lines.h"
+#include "partitioning.h"
 #include "received_bytes.h"
 
 #include <QString>
 #include <cstdint>
-#include <functional>
-#include <limits>
-#include <string>
 #include <vector>
 
 struct TextPosition {
@@ -33,17 +35,18 @@ class TextLines final : public MemoLines {
 public:
     explicit TextLines(const ReceivedBytes& received) : received_(received) {}
 
-    // Called by flush() with the first line written since the last flush and
-    // the line written last, or -1 and -1 when nothing was.
-    void onFlush(std::function<void(int first, int newest)> changed) { changed_ = std::move(changed); }
-    void flush() override;
-
     int lines() const { return storedLines(); }
     // All of line i (no 4096 limit); valid until the next call on the store.
     QStringView line(int i) const { return storedLine(i); }
+    // The length of all of line i, 0 when there is none.
     qsizetype lineLength(int i) const;
     // Characters in all lines, breaks not counted.
-    qsizetype characters() const { return closedCharacters_ + static_cast<qsizetype>(open_.size()); }
+    qsizetype characters() const { return starts_.end() - (lines() - 1); }
+
+    // Positions counted through the whole text, a break counting one.
+    qsizetype offsetOf(TextPosition at) const { return starts_.start(at.line) + at.column; }
+    // The position of an offset, clamped to the text.
+    TextPosition positionAt(qsizetype offset) const;
 
     // What the lines take beyond the received bytes, in bytes.
     qsizetype heldBytes() const;
@@ -61,61 +64,49 @@ public:
     TextPosition replace(TextPosition from, TextPosition to, QStringView text);
 
 protected:
-    int storedLines() const override { return static_cast<int>(closed_.size()) + 1; }
-    QStringView storedLine(int i) const override
+    int storedLines() const override { return runs_.partitions(); }
+    QStringView storedLine(int i) const override;
+    qsizetype storedLength(int i) const override { return lineLength(i); }
+    qsizetype appendByteInPlace(int i) override
     {
-        if (i == static_cast<int>(closed_.size()))
-            return QStringView(open_);
-        return closedLine(closed_[static_cast<std::size_t>(i)]);
-    }
-    qsizetype appendInPlace(int i, QStringView more) override
-    {
-        if (i != static_cast<int>(closed_.size()) || open_.size() > static_cast<std::size_t>(readLimit))
+        const int last = storedLines() - 1;
+        if (i != last || !lastIsRun_ || lastLength_ > readLimit)
             return -1;
-        open_.append(more.utf16(), static_cast<std::size_t>(more.size()));
-        written(i);
-        return static_cast<qsizetype>(open_.size());
+        const qsizetype at = received_.size() - 1;
+        const qsizetype end = runs_.end();
+        if (end != at && !onlyUnshownBetween(end, at))
+            return -1;  // bytes the line did not take lie between
+        runs_.growEnd(at + 1 - end);
+        if (received_.newest() != 0) {  // code 0 is never shown
+            starts_.growEnd(1);
+            ++lastLength_;
+        }
+        written(last);
+        return lastLength_;
     }
+    QStringView newestByteText() const override;
+    qsizetype appendInPlace(int i, QStringView more) override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
 
 private:
-    enum Kind : std::uint16_t { Received, CodePage, Own };
-    // 48 bits of where the line starts (in the received bytes, in codePage_,
-    // or an index into own_), 14 bits of its length, 2 of its kind.
-    struct Record {
-        std::uint32_t low = 0;
-        std::uint16_t high = 0;
-        std::uint16_t lengthAndKind = 0;
-        qsizetype start() const { return static_cast<qsizetype>(low) | static_cast<qsizetype>(high) << 32; }
-        qsizetype length() const { return lengthAndKind & 0x3fff; }
-        Kind kind() const { return static_cast<Kind>(lengthAndKind >> 14); }
+    struct OwnLine {
+        int line;
+        QString text;
     };
-    static_assert(sizeof(Record) == 8);
-    static constexpr qsizetype longestPacked = 0x3fff;
-    static Record record(Kind kind, qsizetype start, qsizetype length);
 
-    QStringView closedLine(const Record& line) const;
-    qsizetype recordLength(const Record& line) const;
-    Record receivedRun(QStringView text);
-    Record packed(QStringView text);
-    void release(const Record& line);
-    void replaceLines(int first, int last, const std::vector<QStringView>& pieces);
-    void written(int i)
-    {
-        newest_ = i;
-        first_ = std::min(first_, i);
-    }
+    // Codes 0 and 10 never reach the view: a run of bytes passes over them.
+    static bool neverShown(std::uint8_t byte) { return byte == 0 || byte == 10; }
+    bool onlyUnshownBetween(qsizetype from, qsizetype to) const;
+    std::vector<OwnLine>::iterator ownOf(int i);
+    const QString* ownText(int i) const;
+    void setOwnText(int i, QString text);
 
     const ReceivedBytes& received_;
-    std::vector<Record> closed_;  // every line but the last
-    std::u16string open_;         // the last line
-    std::vector<std::uint8_t> codePage_;
-    std::vector<QString> own_;
-    qsizetype closedCharacters_ = 0;
-    qsizetype scanned_ = 0;  // received bytes before this belong to closed lines
-    mutable QString read_;   // a packed line, as its characters are read
-    int newest_ = -1;
-    int first_ = std::numeric_limits<int>::max();
-    std::function<void(int, int)> changed_;
+    Partitioning runs_;    // where each line's run of received bytes begins
+    Partitioning starts_;  // where each line begins in the text, a break counting one
+    std::vector<OwnLine> own_;  // the lines with text of their own, by line
+    qsizetype lastLength_ = 0;
+    bool lastIsRun_ = true;  // the last line has no text of its own
+    mutable QString read_;   // a run of bytes, as its characters are read
 };
