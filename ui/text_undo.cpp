@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "text_undo.h"
+
+#include <algorithm>
+
+namespace {
+
+bool hasBreak(const QString& text)
+{
+    return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar::ParagraphSeparator);
+}
+
+}  // namespace
+
+TextPosition TextUndo::edit(TextLines& lines, TextPosition from, TextPosition to, const QString& text, Kind kind)
+{
+    const QString removed = lines.text(from, to);
+    const TextPosition end = lines.replace(from, to, text);
+    reachAfter(from.line, to.line - from.line, end.line - from.line);
+    undone_.clear();
+    Step* last = done_.empty() ? nullptr : &done_.back();
+    const bool mergeable = merging_ && last && last->kind == kind && kind != Other && !hasBreak(text) &&
+                           !hasBreak(removed) && !hasBreak(last->inserted) && !hasBreak(last->removed);
+    if (mergeable && kind == Typing && removed.isEmpty() && from == last->insertedEnd) {
+        last->inserted += text;
+        last->insertedEnd = end;
+    } else if (mergeable && kind == Backspace && text.isEmpty() && to == last->from && last->inserted.isEmpty()) {
+        last->removed.prepend(removed);
+        last->from = from;
+        last->insertedEnd = from;
+    } else if (mergeable && kind == Delete && text.isEmpty() && from == last->from && last->inserted.isEmpty()) {
+        last->removed += removed;
+    } else {
+        done_.push_back({from, removed, text, end, {}, kind});
+    }
+    merging_ = kind != Other && !hasBreak(text);
+    return end;
+}
+
+TextUndo::Change TextUndo::undo(TextLines& lines)
+{
+    if (done_.empty())
+        return {lines.end(), {}, lines.end()};
+    Step step = std::move(done_.back());
+    done_.pop_back();
+    Change change{step.from, lines.text(step.from, step.insertedEnd), {}};
+    step.removedEnd = change.end = lines.replace(step.from, step.insertedEnd, step.removed);
+    reachAfter(step.from.line, step.insertedEnd.line - step.from.line, step.removedEnd.line - step.from.line);
+    undone_.push_back(std::move(step));
+    merging_ = false;
+    return change;
+}
+
+TextUndo::Change TextUndo::redo(TextLines& lines)
+{
+    if (undone_.empty())
+        return {lines.end(), {}, lines.end()};
+    Step step = std::move(undone_.back());
+    undone_.pop_back();
+    Change change{step.from, lines.text(step.from, step.removedEnd), {}};
+    step.insertedEnd = change.end = lines.replace(step.from, step.removedEnd, step.inserted);
+    reachAfter(step.from.line, step.removedEnd.line - step.from.line, step.insertedEnd.line - step.from.line);
+    done_.push_back(std::move(step));
+    merging_ = false;
+    return change;
+}
+
+// A change at line that made linesBefore + 1 lines into linesAfter + 1
+// moves every later line by the difference; the bound only ever grows by
+// it, which errs towards ending the history early.
+void TextUndo::reachAfter(int line, qsizetype linesBefore, qsizetype linesAfter)
+{
+    const auto grown = static_cast<int>(std::max<qsizetype>(0, linesAfter - linesBefore));
+    reach_ = std::max({reach_ < 0 ? -1 : reach_ + grown, line + static_cast<int>(std::max(linesBefore, linesAfter))});
+}
+
+void TextUndo::received(int first)
+{
+    merging_ = false;
+    if (first >= 0 && reach_ >= first)
+        clear();
+}
+
+void TextUndo::clear()
+{
+    done_.clear();
+    undone_.clear();
+    merging_ = false;
+    reach_ = -1;
+}
