@@ -110,8 +110,10 @@ void TextView::mouseReleaseEvent(QMouseEvent* event)
         dragging_ = false;
         dragScroll_.stop();
         offerSelection();
+    } else {
+        return QAbstractScrollArea::mouseReleaseEvent(event);
     }
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    event->accept();
 }
 
 // The word at a position, as a double click picks it.
