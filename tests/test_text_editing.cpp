@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -43,9 +44,18 @@ bool keyOf(QString name, Qt::Key& key, Qt::KeyboardModifiers& modifiers)
         name = name.sliced(2);
     }
     static const QHash<QString, Qt::Key> keys = {
-        {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},  {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-        {"Ret", Qt::Key_Return},   {"z", Qt::Key_Z},        {"y", Qt::Key_Y},       {"v", Qt::Key_V},
+        {"BS", Qt::Key_Backspace},
+        {"Del", Qt::Key_Delete},
+        {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},
+        {"Home", Qt::Key_Home},
+        {"End", Qt::Key_End},
+        {"Ret", Qt::Key_Return},
+        {"z", Qt::Key_Z},
+        {"y", Qt::Key_Y},
+        {"v", Qt::Key_V},
         {"x", Qt::Key_X},
     };
     key = keys.value(name, Qt::Key_unknown);
@@ -141,6 +151,7 @@ private slots:
     void editsAsQtsOwnField();
     void ctrlUpAndDownScrollAndLeaveTheCaret();
     void receivedTextEndsTheHistoryOfItsLines();
+    void aCharacterBeyondTheBasicPlaneIsOneWideCharacter();
 };
 
 void TextEditingTest::editsAsQtsOwnField_data()
@@ -316,6 +327,30 @@ void TextEditingTest::receivedTextEndsTheHistoryOfItsLines()
     QTest::keyClick(&view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     view.clear();
     QVERIFY(!view.canUndo() && !view.canRedo());
+}
+
+// Two UTF-16 units, one character: as wide as the font draws it, never
+// wrapped apart, and a click never lands between its halves.
+void TextEditingTest::aCharacterBeyondTheBasicPlaneIsOneWideCharacter()
+{
+    TextMetrics metrics;
+    metrics.setFont(QFont());
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QVERIFY(metrics.width(emoji) > 0);
+    QCOMPARE(metrics.advanceAt(emoji, 1), 0.0);
+    std::vector<qsizetype> rows;
+    metrics.wrap(emoji.repeated(6), metrics.width(emoji) / 2, rows);
+    QCOMPARE(rows, (std::vector<qsizetype>{0, 2, 4, 6, 8, 10}));
+
+    ReceivedBytes received;
+    TextView view(received, nullptr);
+    view.resize(300, 100);
+    view.show();
+    view.setPlainText("a" + emoji);
+    const QRect place = view.characterRect({0, 1});
+    QVERIFY(place.width() >= std::floor(metrics.width(emoji)));
+    for (int x = place.left(); x <= place.right(); ++x)
+        QVERIFY(view.positionAtPoint({x, place.center().y()}).column != 2);
 }
 
 QTEST_MAIN(TextEditingTest)

@@ -2,6 +2,8 @@
 #include "text_boundaries.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <string_view>
 
 namespace textboundaries {
 namespace {
@@ -10,15 +12,8 @@ namespace {
 // text layout.
 bool isSeparator(QChar c)
 {
-    switch (c.unicode()) {
-    case '.': case ',': case '?': case '!': case '@': case '#': case '$': case ':':
-    case ';': case '-': case '<': case '>': case '[': case ']': case '(': case ')':
-    case '{': case '}': case '=': case '/': case '+': case '%': case '&': case '^':
-    case '*': case '\'': case '"': case '`': case '~': case '|':
-        return true;
-    default:
-        return false;
-    }
+    static constexpr std::u16string_view separators = u".,?!@#$:;-<>[](){}=/+%&^*'\"`~|";
+    return separators.find(c.unicode()) != std::u16string_view::npos;
 }
 
 bool isBlank(QChar c)

@@ -19,8 +19,7 @@ TextPosition TextUndo::edit(TextLines& lines, TextPosition from, TextPosition to
     reachAfter(from.line, to.line - from.line, end.line - from.line);
     undone_.clear();
     Step* last = done_.empty() ? nullptr : &done_.back();
-    const bool mergeable = merging_ && last && last->kind == kind && kind != Other && !hasBreak(text) &&
-                           !hasBreak(removed) && !hasBreak(last->inserted) && !hasBreak(last->removed);
+    const bool mergeable = merging_ && last && last->kind == kind && kind != Other && !hasBreak(text) && !hasBreak(removed) && !hasBreak(last->inserted) && !hasBreak(last->removed);
     if (mergeable && kind == Typing && removed.isEmpty() && from == last->insertedEnd) {
         last->inserted += text;
         last->insertedEnd = end;

@@ -14,7 +14,10 @@
 
 class TextUndo {
 public:
-    enum Kind { Typing, Backspace, Delete, Other };
+    enum Kind { Typing,
+                Backspace,
+                Delete,
+                Other };
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }

@@ -123,6 +123,7 @@ private:
     void restartBlink();
     void dragTo(QPoint point);
     void startDrag();
+    bool stillDragged() const;
     void moveSelection(TextPosition at);
 
     TextLines lines_;
@@ -140,6 +141,7 @@ private:
     QPoint doubleClickPoint_;
     QPoint pressPoint_;
     bool mightDrag_ = false;  // pressed inside the selection: a move may drag it
+    std::pair<TextPosition, TextPosition> dragged_;  // the selection being dragged away
     TextPosition dropAt_{-1, 0};  // where a drag over the view would drop
     TextUndo undo_;
     bool caretShown_ = false;

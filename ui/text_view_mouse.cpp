@@ -35,8 +35,7 @@ void TextView::mousePressEvent(QMouseEvent* event)
     const TextPosition at = positionAtPoint(point);
     picked_ = {};
     pickedLines_ = false;
-    if (tripleClick_.isActive() &&
-        (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    if (tripleClick_.isActive() && (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
         tripleClick_.stop();
         picked_ = lineAt(at);
         pickedLines_ = true;
@@ -155,11 +154,20 @@ void TextView::startDrag()
     data->setText(selectedText());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    dragged_ = {std::min(anchor_, caret_), std::max(anchor_, caret_)};
     const Qt::DropAction done = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
-    // Moved to another program: the text leaves this view. A move within
-    // the view was done by the drop.
-    if (done == Qt::MoveAction && drag->target() && drag->target() != viewport() && drag->target() != this)
+    // Moved to another program: the text leaves this view, as from any Qt
+    // text field. A move within the view was done by the drop.
+    if (done == Qt::MoveAction && drag->target() != viewport() && drag->target() != this && stillDragged())
         deleteSelection();
+    dragged_ = {};
+}
+
+// Received text ends the selection, also while it is being dragged: then
+// nothing is taken away from where it was.
+bool TextView::stillDragged() const
+{
+    return hasSelection() && dragged_ == std::pair(std::min(anchor_, caret_), std::max(anchor_, caret_));
 }
 
 void TextView::dragEnterEvent(QDragEnterEvent* event)
@@ -173,7 +181,7 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
     if (!event->mimeData()->hasText())
         return event->ignore();
     dropAt_ = positionAtPoint(event->position().toPoint());
-    const bool ownSelection = event->source() == this;
+    const bool ownSelection = event->source() == this && stillDragged();
     const bool onItself = ownSelection && std::min(anchor_, caret_) < dropAt_ && dropAt_ < std::max(anchor_, caret_);
     if (onItself) {
         dropAt_ = {-1, 0};
@@ -199,7 +207,7 @@ void TextView::dropEvent(QDropEvent* event)
     const QString text = event->mimeData()->text();
     const TextPosition from = std::min(anchor_, caret_);
     const TextPosition to = std::max(anchor_, caret_);
-    const bool moving = event->source() == this && event->dropAction() == Qt::MoveAction;
+    const bool moving = event->source() == this && event->dropAction() == Qt::MoveAction && stillDragged();
     if (moving && from <= at && at <= to) {
         event->ignore();
         viewport()->update();
