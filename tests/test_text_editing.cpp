@@ -259,7 +259,13 @@ void TextEditingTest::editsAsQtsOwnField()
     QFETCH(int, endCaret);
     steps.replace("\\ ", "\u00a0");
     const Outcome expected{endText, endAnchor, endCaret};
-    QCOMPARE(onQt(text, anchor, caret, steps), expected);
+    // Ctrl+Y redoes in the view on every desktop; Qt's field takes it only
+    // where the desktop's keys for Redo include it (not under plain X).
+    const bool ctrlYRedoes = QKeySequence::keyBindings(QKeySequence::Redo).contains(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    if (steps.contains("C-y") && !ctrlYRedoes)
+        QCOMPARE(onQt(text, anchor, caret, steps), onQt(text, anchor, caret, QString(steps).remove("C-y")));
+    else
+        QCOMPARE(onQt(text, anchor, caret, steps), expected);
     QCOMPARE(onView(text, anchor, caret, steps), expected);
 }
 

@@ -4,12 +4,14 @@
 // with a click extends the selection.
 #include "compact_view.h"
 
+#include "picked_units.h"
 #include "text_boundaries.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <tuple>
 
 void CompactView::mousePressEvent(QMouseEvent* event)
 {
@@ -50,16 +52,9 @@ void CompactView::extendTo(QPoint point)
     else if (point.y() >= viewport()->height())
         rows->setValue(rows->value() + 1);
     extent_ = placeAt(point);
-    if (picked_.first != picked_.second) {
-        const auto unit = pickedLines_ ? lineWithBreak(extent_) : numberAt(extent_);
-        if (extent_ < picked_.first) {
-            anchor_ = picked_.second;
-            extent_ = unit.first;
-        } else {
-            anchor_ = picked_.first;
-            extent_ = std::max(picked_.second, unit.second);
-        }
-    }
+    if (picked_.first != picked_.second)
+        std::tie(anchor_, extent_) =
+            extendPicked(picked_, extent_, pickedLines_ ? lineWithBreak(extent_) : numberAt(extent_));
     viewport()->update();
 }
 

@@ -38,28 +38,27 @@ TextPosition TextUndo::edit(TextLines& lines, TextPosition from, TextPosition to
 
 TextUndo::Change TextUndo::undo(TextLines& lines)
 {
-    if (done_.empty())
-        return {lines.end(), {}, lines.end()};
-    Step step = std::move(done_.back());
-    done_.pop_back();
-    Change change{step.from, lines.text(step.from, step.insertedEnd), {}};
-    step.removedEnd = change.end = lines.replace(step.from, step.insertedEnd, step.removed);
-    reachAfter(step.from.line, step.insertedEnd.line - step.from.line, step.removedEnd.line - step.from.line);
-    undone_.push_back(std::move(step));
-    merging_ = false;
-    return change;
+    return retrace(lines, done_, undone_, &Step::insertedEnd, &Step::removed, &Step::removedEnd);
 }
 
 TextUndo::Change TextUndo::redo(TextLines& lines)
 {
-    if (undone_.empty())
+    return retrace(lines, undone_, done_, &Step::removedEnd, &Step::inserted, &Step::insertedEnd);
+}
+
+// Takes the newest step of from, puts its text back in place of what it
+// left, and keeps it on to.
+TextUndo::Change TextUndo::retrace(TextLines& lines, std::vector<Step>& from, std::vector<Step>& to,
+                                   TextPosition Step::*shownEnd, QString Step::*put, TextPosition Step::*putEnd)
+{
+    if (from.empty())
         return {lines.end(), {}, lines.end()};
-    Step step = std::move(undone_.back());
-    undone_.pop_back();
-    Change change{step.from, lines.text(step.from, step.removedEnd), {}};
-    step.insertedEnd = change.end = lines.replace(step.from, step.removedEnd, step.inserted);
-    reachAfter(step.from.line, step.removedEnd.line - step.from.line, step.insertedEnd.line - step.from.line);
-    done_.push_back(std::move(step));
+    Step step = std::move(from.back());
+    from.pop_back();
+    Change change{step.from, lines.text(step.from, step.*shownEnd), {}};
+    step.*putEnd = change.end = lines.replace(step.from, step.*shownEnd, step.*put);
+    reachAfter(step.from.line, (step.*shownEnd).line - step.from.line, (step.*putEnd).line - step.from.line);
+    to.push_back(std::move(step));
     merging_ = false;
     return change;
 }

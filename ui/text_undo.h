@@ -50,6 +50,8 @@ private:
         TextPosition removedEnd;   // while undone
         Kind kind = Other;
     };
+    Change retrace(TextLines& lines, std::vector<Step>& from, std::vector<Step>& to, TextPosition Step::*shownEnd,
+                   QString Step::*put, TextPosition Step::*putEnd);
     void reachAfter(int line, qsizetype linesBefore, qsizetype linesAfter);
 
     std::vector<Step> done_;

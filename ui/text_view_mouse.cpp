@@ -4,6 +4,7 @@
 // takes a drop, pastes the selection under X, and opens the context menu.
 #include "text_view.h"
 
+#include "picked_units.h"
 #include "save_as_action.h"
 #include "text_boundaries.h"
 #include "view_menu.h"
@@ -85,16 +86,8 @@ void TextView::dragTo(QPoint point)
         setTop(rowsAfter(top_, 1));
     point.setY(std::clamp(point.y(), 0, viewport()->height() - 1));
     caret_ = positionAtPoint(point);
-    if (picked_.first != picked_.second) {
-        const auto unit = pickedLines_ ? lineAt(caret_) : wordAt(caret_);
-        if (caret_ < picked_.first) {
-            anchor_ = picked_.second;
-            caret_ = unit.first;
-        } else {
-            anchor_ = picked_.first;
-            caret_ = std::max(picked_.second, unit.second);
-        }
-    }
+    if (picked_.first != picked_.second)
+        std::tie(anchor_, caret_) = extendPicked(picked_, caret_, pickedLines_ ? lineAt(caret_) : wordAt(caret_));
     caretMoved(true);
 }
 
