@@ -57,6 +57,9 @@ bool keyOf(QString name, Qt::Key& key, Qt::KeyboardModifiers& modifiers)
         {"y", Qt::Key_Y},
         {"v", Qt::Key_V},
         {"x", Qt::Key_X},
+        {"k", Qt::Key_K},
+        {"e", Qt::Key_E},
+        {"u", Qt::Key_U},
     };
     key = keys.value(name, Qt::Key_unknown);
     return key != Qt::Key_unknown;
@@ -244,6 +247,14 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("Undo of Ctrl+Backspace", "foo bar", 7, 7, "C-BS C-z", "foo bar", 7, 7);
     row("Undo of a paste", "ab", 1, 1, "paste:xyz C-z", "ab", 1, 1);
     row("Undo of a cut", "abcd", 1, 3, "C-x C-z", "abcd", 3, 3);
+    // Keys that differ from desktop to desktop (Ctrl+K deletes to the line's
+    // end and Ctrl+E goes there under X): the view does as Qt's field does.
+    row("desktop keys: Ctrl+K", "foo bar\nbaz", 1, 1, "C-k", {}, -1, -1);
+    row("desktop keys: Ctrl+K at a line's end", "foo\nbar", 3, 3, "C-k", {}, -1, -1);
+    row("desktop keys: Ctrl+K with a selection", "foo bar\nbaz", 1, 3, "C-k", {}, -1, -1);
+    row("desktop keys: Ctrl+K before the line's last character", "foo\nbar", 2, 2, "C-k", {}, -1, -1);
+    row("desktop keys: Ctrl+E", "foo bar\nbaz", 1, 1, "C-e", {}, -1, -1);
+    row("desktop keys: Ctrl+U", "foo bar\nbaz", 1, 1, "C-u", {}, -1, -1);
     row("nothing to undo", "ab", 1, 1, "C-z", "ab", 1, 1);
     row("new typing ends the redo", "", 0, 0, "type:ab C-z type:c C-y", "c", 1, 1);
 }
@@ -258,6 +269,10 @@ void TextEditingTest::editsAsQtsOwnField()
     QFETCH(int, endAnchor);
     QFETCH(int, endCaret);
     steps.replace("\\ ", "\u00a0");
+    if (QByteArray(QTest::currentDataTag()).startsWith("desktop keys:")) {
+        QCOMPARE(onView(text, anchor, caret, steps), onQt(text, anchor, caret, steps));
+        return;
+    }
     const Outcome expected{endText, endAnchor, endCaret};
     // Ctrl+Y redoes in the view on every desktop; Qt's field takes it only
     // where the desktop's keys for Redo include it (not under plain X).

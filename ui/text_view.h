@@ -115,6 +115,7 @@ private:
     bool handleMovement(QKeyEvent* event);
     TextPosition moved(int key, Qt::KeyboardModifiers modifiers);
     bool handleDeletion(QKeyEvent* event);
+    bool handleLineEndAlias(QKeyEvent* event);
     void edit(TextPosition from, TextPosition to, const QString& text, TextUndo::Kind kind);
     void replaced(TextPosition from, const QString& removed, bool told);
     void retraced(const TextUndo::Change& change);

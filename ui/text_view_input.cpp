@@ -110,10 +110,37 @@ bool TextView::handleMovement(QKeyEvent* event)
     return true;
 }
 
+// The desktop's other keys for the ends of a line (Ctrl+E under X) do as
+// Home and End do.
+bool TextView::handleLineEndAlias(QKeyEvent* event)
+{
+    static const std::initializer_list<std::tuple<QKeySequence::StandardKey, Qt::Key, Qt::KeyboardModifiers>>
+        aliases = {{QKeySequence::MoveToStartOfLine, Qt::Key_Home, Qt::NoModifier},
+                   {QKeySequence::MoveToEndOfLine, Qt::Key_End, Qt::NoModifier},
+                   {QKeySequence::SelectStartOfLine, Qt::Key_Home, Qt::ShiftModifier},
+                   {QKeySequence::SelectEndOfLine, Qt::Key_End, Qt::ShiftModifier}};
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
+        return false;
+    for (const auto& [standard, key, modifiers] : aliases) {
+        if (event->matches(standard)) {
+            QKeyEvent alias(QEvent::KeyPress, key, modifiers);
+            return handleMovement(&alias);
+        }
+    }
+    return false;
+}
+
 // Backspace takes back the code point before the caret, Delete the
 // character after it, and with Ctrl both a word; any of them a selection.
 bool TextView::handleDeletion(QKeyEvent* event)
 {
+    // Where the desktop's keys have it (Ctrl+K under X): from the anchor to
+    // the end of the caret's line.
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        if (const TextPosition end{caret_.line, lines_.lineLength(caret_.line)}; anchor_ != end)
+            edit(std::min(anchor_, end), std::max(anchor_, end), {}, TextUndo::Other);
+        return true;
+    }
     const bool wordBack = event->matches(QKeySequence::DeleteStartOfWord);
     const bool wordOn = event->matches(QKeySequence::DeleteEndOfWord);
     const bool back = wordBack || (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
@@ -186,7 +213,7 @@ void TextView::keyPressEvent(QKeyEvent* event)
         cut();
     } else if (event->matches(QKeySequence::Paste)) {
         paste();
-    } else if (handleMovement(event) || handleDeletion(event)) {
+    } else if (handleLineEndAlias(event) || handleMovement(event) || handleDeletion(event)) {
         // moved the caret, or deleted
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         insert(QStringLiteral("\n"));
