@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "posix_device.h"
 
+#include "busy_reason.h"
 #include "posix_baud.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -128,10 +130,15 @@ std::string deviceName(std::string path)
 
 // Some programs (minicom among them) claim a port only with a UUCP lock
 // file naming their process; a file whose process is gone is stale.
-bool heldByLockFile(const std::string& path)
+struct LockFile {
+    std::string path;
+    long pid = 0;
+};
+
+std::optional<LockFile> liveLockFile(const std::string& path)
 {
     if (access(path.c_str(), F_OK) != 0)
-        return false;
+        return std::nullopt;
     const std::string device = deviceName(path);
     const char* name = device.c_str();
     for (const char* directory : {"/var/lock", "/run/lock", "/var/spool/lock"}) {
@@ -144,9 +151,9 @@ bool heldByLockFile(const std::string& path)
         ::close(lock);
         const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
         if (pid > 0 && pid != getpid() && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-            return true;
+            return LockFile{lockPath, pid};
     }
-    return false;
+    return std::nullopt;
 }
 
 OpenResult failure(std::string text)
@@ -172,7 +179,7 @@ std::string openFailure(int error, const std::string& path, const LineSettings&)
         return "permission denied. Add your user to the dialout group "
                "(sudo usermod -aG dialout $USER) and log in again";
     case EBUSY:
-        return busyText(path);
+        return busyText(path, holdersOf(path));
     default:
         return "cannot open: " + errnoText(error);
     }
@@ -278,18 +285,12 @@ bool applyFraming(int fd, const LineSettings& s, std::string& refused)
 
 }  // namespace
 
-std::string busyText(const std::string& path)
-{
-    return "busy: another program holds it. Close that program (fuser " + path
-           + " names it) and open again";
-}
-
 OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
 {
     if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5)
         return failure("1.5 stop bits exist only with 5 data bits. Choose 1 or 2 stop bits");
-    if (heldByLockFile(path))
-        return failure(busyText(path));
+    if (const auto lockFile = liveLockFile(path))
+        return failure(busyByLockFileText(lockFile->pid, lockFile->path));
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -307,13 +308,17 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
                          + " to a serial device such as /dev/ttyUSB0");
     // Two kinds of claim keep a port to one program: a lock on the file and
     // the terminal's exclusive mode. Root passes through the latter, so it is
-    // asked for, not only set.
+    // asked for, not only set; a mark that a killed program left behind is
+    // taken over, as nothing holds the device any more.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return closeWith(busyText(path));
+        return closeWith(busyText(path, holdersOf(path, fd)));
 #ifdef TIOCGEXCL
     int heldExclusively = 0;
-    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively)
-        return closeWith(busyText(path));
+    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively) {
+        const DeviceHolders holders = holdersOf(path, fd);
+        if (!markLeftBehind(holders))
+            return closeWith(busyText(path, holders));
+    }
 #endif
     ioctl(fd, TIOCEXCL);
 

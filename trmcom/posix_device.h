@@ -9,7 +9,4 @@ namespace trmcom {
 
 OpenResult openPosixDevice(const std::string& path, const LineSettings& settings);
 
-// Why a port that another program holds cannot be had.
-std::string busyText(const std::string& path);
-
 }  // namespace trmcom
