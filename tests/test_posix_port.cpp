@@ -147,6 +147,8 @@ private slots:
     void readsAFloodCompletely();
     void inBufferAsksTheSystemEachTime();
     void closingDropsWhatWasNotRead();
+    void closePutsBackTheSettingsFoundAtOpen_data();
+    void closePutsBackTheSettingsFoundAtOpen();
     void refusesAPortAnotherProgramHolds_data();
     void refusesAPortAnotherProgramHolds();
     void honoursALiveUucpLockFile();
@@ -296,6 +298,47 @@ void PosixPortTest::closingDropsWhatWasNotRead()
     QCOMPARE(INBUFFER(), 1);
     QCOMPARE(READBYTE(), int('x'));
     QCOMPARE(INBUFFER(), 0);
+}
+
+void PosixPortTest::closePutsBackTheSettingsFoundAtOpen_data()
+{
+    QTest::addColumn<uint>("foundBaud");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("9600 as a shell leaves it, opened at 1200 7N2") << 9600u << QByteArray("COM2:1200,N,7 ,2");
+    QTest::newRow("9600, opened at a rate of no constant") << 9600u << QByteArray("COM2:250000,E,8,1");
+    QTest::newRow("a rate of no constant, opened at 1200 7N2") << 31250u << QByteArray("COM2:1200,N,7 ,2");
+}
+
+// The next program finds the line as this one found it: a shell on the
+// device, or a tool that does not set everything itself.
+void PosixPortTest::closePutsBackTheSettingsFoundAtOpen()
+{
+    QFETCH(uint, foundBaud);
+    QFETCH(QByteArray, mode);
+    termios cooked = board_->lineSettings();
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_cflag = (cooked.c_cflag & ~tcflag_t(CSIZE | CSTOPB | PARENB)) | CS8 | CREAD;
+    cooked.c_cc[VMIN] = 1;
+    QCOMPARE(tcsetattr(board_->master(), TCSANOW, &cooked), 0);
+    QVERIFY(trmcom::setBaud(board_->master(), foundBaud));
+    const termios found = board_->lineSettings();
+
+    QVERIFY2(OPENCOM(mode.constData()) > 0, qPrintable(info()));
+    QVERIFY(board_->lineSettings().c_lflag != found.c_lflag);
+    CLOSECOM();
+
+    const termios after = board_->lineSettings();
+    std::uint32_t baud = 0;
+    QVERIFY(trmcom::readBaud(board_->master(), baud));
+    QCOMPARE(baud, foundBaud);
+    QCOMPARE(after.c_iflag, found.c_iflag);
+    QCOMPARE(after.c_oflag, found.c_oflag);
+    QCOMPARE(after.c_cflag, found.c_cflag);
+    QCOMPARE(after.c_lflag, found.c_lflag);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.c_cc), NCCS),
+             QByteArray(reinterpret_cast<const char*>(found.c_cc), NCCS));
 }
 
 void PosixPortTest::refusesAPortAnotherProgramHolds_data()

@@ -25,13 +25,43 @@ std::string errnoText(int error)
     return std::strerror(error);
 }
 
+// The line's settings as this terminal found them.
+struct FoundLine {
+    termios settings{};
+    std::uint32_t baud = 0;
+    bool known = false;
+    bool baudKnown = false;
+};
+
+FoundLine foundLine(int fd)
+{
+    FoundLine line;
+    line.known = tcgetattr(fd, &line.settings) == 0;
+    line.baudKnown = readBaud(fd, line.baud);
+    return line;
+}
+
+// Put back at close, as Qt SerialPort does, so the next program finds the
+// line as it was: a rate beyond the B constants needs its own call. At once,
+// not after a drain: a far end that reads nothing would hold Close up for good.
+void putBack(int fd, const FoundLine& line)
+{
+    if (!line.known)
+        return;
+    tcsetattr(fd, TCSANOW, &line.settings);
+    std::uint32_t baud = 0;
+    if (line.baudKnown && readBaud(fd, baud) && baud != line.baud)
+        setBaud(fd, line.baud);
+}
+
 // Reads arrive in chunks so that a flood costs one system call per chunk,
 // not per byte; the operating system is asked again once the chunk is used.
 class PosixDevice final : public Device {
 public:
-    explicit PosixDevice(int fd) : fd_(fd) {}
+    PosixDevice(int fd, const FoundLine& found) : fd_(fd), found_(found) {}
     ~PosixDevice() override
     {
+        putBack(fd_, found_);
         ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
@@ -107,6 +137,7 @@ public:
 
 private:
     int fd_;
+    FoundLine found_;
     std::uint8_t chunk_[65536];
     size_t next_ = 0;
     size_t filled_ = 0;
@@ -322,10 +353,12 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
 #endif
     ioctl(fd, TIOCEXCL);
 
+    const FoundLine found = foundLine(fd);
     std::string refused;
     if (!applyFraming(fd, s, refused) || !setBaud(fd, s.baud)) {
         if (refused.empty())
             refused = "the device refused " + std::to_string(s.baud) + " baud";
+        putBack(fd, found);
         ioctl(fd, TIOCNXCL);
         return closeWith(refused + ". Choose a setting the device supports");
     }
@@ -345,6 +378,7 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
     std::string description = describe(inForce);
     if (!(inForce == s)) {
         if (hasModemLines || inForce.baud != s.baud || inForce.stopBits != s.stopBits) {
+            putBack(fd, found);
             ioctl(fd, TIOCNXCL);
             return closeWith("the driver did not apply " + describe(s) + ", the line reads back "
                              + describe(inForce) + ". Choose a setting the device supports");
@@ -355,7 +389,7 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
         description += " (a pseudo-terminal: no modem lines)";
     }
 
-    auto device = std::make_unique<PosixDevice>(fd);
+    auto device = std::make_unique<PosixDevice>(fd, found);
     device->setOutput(OutputLine::Dtr, false);
     device->setOutput(OutputLine::Rts, false);
     device->setBreak(false);
