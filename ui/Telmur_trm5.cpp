@@ -185,11 +185,13 @@ void TForm1::nameForScreenReaders()
         label->setBuddy(memo);
 
     // Column by column, as the window reads.
-    readInOrder(this, {Label1,   ComSel,  Label2,     BaudSel,   Label3,      ParitySel, Label4,  BitsSel,
-                       Label5,   StopSel, Label6,     PufferSel, Open,        Success,   Close,   DTRsel,
-                       RTSsel,   TXDsel,  CTSin,      DSRin,     RIin,        DCDin,     Label7,  Label12,
-                       MemoBinOut, Button3, Label8,   Button2,   Label10,     Label13,   MemoTextOut, Clear,
-                       Label9,   Label16, MemoBinIn,  Label11,   Label14,     MemoTextIn});
+    readInOrder(this, {Label1, ComSel, Label2, BaudSel, Label3, ParitySel,
+                       Label4, BitsSel, Label5, StopSel, Label6, PufferSel,
+                       Open, Success, Close,
+                       DTRsel, RTSsel, TXDsel, CTSin, DSRin, RIin, DCDin,
+                       Label7, Label12, MemoBinOut, Button3, Label8, Button2,
+                       Label10, Label13, MemoTextOut, Clear,
+                       Label9, Label16, MemoBinIn, Label11, Label14, MemoTextIn});
 }
 
 void TForm1::connectHandlers()
