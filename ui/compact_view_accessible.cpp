@@ -106,15 +106,16 @@ NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
         const QStringView line = lines.readLine(i);
         const QStringView part = i == lines_ - 1 ? line.mid(last_) : line;
         const bool broken = i != lines_ - 1 && i > 0;
-        offset_ += part.size() + (broken ? 1 : 0);
+        const qsizetype size = part.size() + (broken ? 1 : 0);
+        offset_ += size;
         if (i < firstTold) {
-            skipped += part.size() + (broken ? 1 : 0);
+            skipped += size;
             continue;
         }
-        if (broken && i > firstTold)
-            change.added += u'\n';
+        if (broken && i == firstTold)
+            ++skipped;  // the break before the newest lines
         else if (broken)
-            ++skipped;
+            change.added += u'\n';
         change.added += part;
     }
     if (change.added.size() > announced::mostCharacters) {
