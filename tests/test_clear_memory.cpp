@@ -55,6 +55,8 @@ void ClearMemoryTest::clearGivesTheFloodBackAfterTyping()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     form->OpenClick();
     const qsizetype before = heapBytes();
+    if (before == 0)
+        QSKIP("the heap is not glibc's here (a sanitizer's allocator)");
 
     flood(*form, floodSize);
     const qsizetype fed = heapBytes();
