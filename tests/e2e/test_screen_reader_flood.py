@@ -52,8 +52,9 @@ class ScreenReaderFloodTest(unittest.TestCase):
     def flood(self, listened):
         """The terminal's peak memory over a flood, and what the views told
         a listening screen reader meanwhile."""
-        told = []
-        listener = lambda e: told.append(len(e.any_data or ""))
+        told = []  # what the receive views told, as (view, text)
+        views = ("Empfangener Text", "Empfangene Bytes dezimal")
+        listener = lambda e: told.append((e.source.name, e.any_data or "")) if e.source.name in views else None
         if listened:
             self.pyatspi.Registry.registerEventListener(listener, "object:text-changed")
         t = TerminalUnderX(PROGRAM)
@@ -75,28 +76,32 @@ class ScreenReaderFloodTest(unittest.TestCase):
             finally:
                 writer.join()
             self.assertIsNone(t.terminal.poll(), t.output())
-            # What a tick told arrives after it: the last ticks' events too.
-            t.board.write(b"end")
-            wait_for(lambda: self.glib.MainContext.default().iteration(False) or size_of(log) >= FLOOD + 3,
-                     what="the last bytes")
             peak = peak_memory(t.terminal.pid)
-            while self.glib.MainContext.default().iteration(False):
-                pass
-            return peak, told
+            if listened:  # what the last tick told, heard once the terminal is idle again
+                t.board.write(b"end")
+
+                def heard_the_end():
+                    self.glib.MainContext.default().iteration(False)
+                    return any(view == views[0] and text.endswith("end") for view, text in told)
+                try:
+                    wait_for(heard_the_end, timeout=30, what="the last bytes told")
+                except AssertionError:
+                    told.append(("", None))  # the end never told
+            return peak, [None if text is None else len(text) for _, text in told]
         finally:
+            t.stop()
             if listened:
                 self.pyatspi.Registry.deregisterEventListener(listener, "object:text-changed")
-            t.stop()
 
     def test_a_flood_is_told_a_few_lines_a_tick_and_costs_no_more_memory(self):
         alone, _ = self.flood(listened=False)
         listened, told = self.flood(listened=True)
         print(f"peak memory over {FLOOD >> 20} MiB: {alone / 1e6:.0f} MB without a screen reader, "
-              f"{listened / 1e6:.0f} MB with one; {len(told)} texts told, the longest {max(told, default=0)}",
+              f"{listened / 1e6:.0f} MB with one; told {told}",
               file=sys.stderr)
-        self.assertTrue(told, "nothing was told")
-        self.assertLessEqual(max(told), MOST_TOLD)
         self.assertLessEqual(listened, alone * 1.10)
+        self.assertNotIn(None, told, "the bytes after the flood were never told")
+        self.assertLessEqual(max(told), MOST_TOLD)
 
 
 if __name__ == "__main__":
