@@ -86,7 +86,6 @@ qsizetype CompactLines::appendToOwnText(int i, QStringView more)
 {
     QString text = storedLine(i).toString();
     const qsizetype before = text.size();
-    text.truncate(readLimit);  // as writeLine(i, readLine(i) + more) would
     text += more;
     characters_ += text.size() - before;
     lastWidth_ = width(text);

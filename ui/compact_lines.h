@@ -18,6 +18,7 @@
 #include "received_bytes.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
@@ -40,7 +41,7 @@ public:
     qsizetype appendToLine(int i, QStringView more)
     {
         if (const qsizetype length = CompactLines::appendInPlace(i, more); length >= 0)
-            return std::min(length, readLimit);
+            return length;
         return MemoLines::appendToLine(i, more);
     }
 
@@ -88,7 +89,7 @@ protected:
         if (b < 0)
             return -1;  // written as the line's own text
         newest_ = last;
-        const bool runOfBytes = lastIsRun_ && end_ == bytes_.size() && lastCharacters_ <= readLimit;
+        const bool runOfBytes = lastIsRun_ && end_ == bytes_.size();
         bytes_.append(static_cast<std::uint8_t>(b));
         ++end_;
         countOneMore(last);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -16,19 +15,25 @@ bool neverShown(std::uint8_t byte)
     return byte == 0 || byte == 10;
 }
 
-// The code whose shown character is c, or -1 where no code shows it.
+// The code whose shown character is c, or -1 where no code shows it. The
+// table lives outside the heap: made on the first edit, often in the middle
+// of a flood, it would sit above the flood's memory and keep Clear from
+// giving that back to the system.
 int codeShowing(QChar c)
 {
-    static const auto table = [] {
-        auto made = std::make_unique<std::array<std::int16_t, 65536>>();
-        made->fill(-1);
-        const std::array<QChar, 256>& shown = codepage::shownCharacters();
-        for (int code = 1; code < 256; ++code)
-            if (code != 10)
-                (*made)[shown[static_cast<std::size_t>(code)].unicode()] = static_cast<std::int16_t>(code);
-        return made;
-    }();
-    return (*table)[c.unicode()];
+    struct Table {
+        std::array<std::int16_t, 65536> codes;
+        Table()
+        {
+            codes.fill(-1);
+            const std::array<QChar, 256>& shown = codepage::shownCharacters();
+            for (int code = 1; code < 256; ++code)
+                if (code != 10)
+                    codes[shown[static_cast<std::size_t>(code)].unicode()] = static_cast<std::int16_t>(code);
+        }
+    };
+    static const Table table;
+    return table.codes[c.unicode()];
 }
 
 bool isBreak(QChar c)

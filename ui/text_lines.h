@@ -16,6 +16,7 @@
 #include "received_bytes.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -39,7 +40,7 @@ public:
     void flush() override;
 
     int lines() const { return storedLines(); }
-    // All of line i (no 4096 limit); valid until the next call on the store.
+    // All of line i; valid until the next call on the store.
     QStringView line(int i) const { return storedLine(i); }
     qsizetype lineLength(int i) const;
     // Characters in all lines, breaks not counted.
@@ -70,7 +71,7 @@ protected:
     }
     qsizetype appendInPlace(int i, QStringView more) override
     {
-        if (i != static_cast<int>(closed_.size()) || open_.size() > static_cast<std::size_t>(readLimit))
+        if (i != static_cast<int>(closed_.size()))
             return -1;
         open_.append(more.utf16(), static_cast<std::size_t>(more.size()));
         written(i);

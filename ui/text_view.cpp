@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_view.h"
 
+#include "announced_text.h"
 #include "quiet_scroll_bar.h"
 #include "text_boundaries.h"
 
@@ -53,7 +54,7 @@ void TextView::startOver()
     top_ = {};
     edited();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent emptied(this, 0, QString(), toPlainText());
+        QAccessibleTextUpdateEvent emptied(this, 0, QString(), announcedSince(lines_, {0, 0}));
         QAccessible::updateAccessibility(&emptied);
     }
     knowEnd();
@@ -272,7 +273,8 @@ void TextView::showNewest(int first, int line)
     tellCaret();
 }
 
-// A screen reader follows received text as it is added at the end. Text a
+// A screen reader follows received text as it is added at the end, told
+// the newest lines of what a tick added. Text a
 // tick wrote into an earlier line (the person's edits moved the current line
 // up) is not told as added; the reader reads it where the caret goes.
 void TextView::announceAdded(int first)
@@ -280,7 +282,7 @@ void TextView::announceAdded(int first)
     const bool atTheEnd = first >= knownLines_ - 1 && knownLines_ <= lines_.lines();
     if (QAccessible::isActive() && atTheEnd &&
         (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
-        const QString added = lines_.text({knownLines_ - 1, knownLastLength_}, lines_.end());
+        const QString added = announcedSince(lines_, {knownLines_ - 1, knownLastLength_});
         QAccessibleTextInsertEvent inserted(this, static_cast<int>(knownEnd_), added);
         QAccessible::updateAccessibility(&inserted);
     }

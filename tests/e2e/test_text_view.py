@@ -346,6 +346,17 @@ class TextViewTest(unittest.TestCase):
         self.t.board.write(b"q")
         self.wait_for_text("q")
 
+    def test_a_long_paste_into_the_current_line_is_kept_whole(self):
+        self.fill(b"AB")
+        pasted = "y" * 5000
+        self.put_on_clipboard(pasted)
+        self.t.click(LEFT, row_y(0))
+        self.t.key("ctrl+End", "ctrl+v")
+        self.wait_for_text("AB" + pasted, what="the pasted line")
+        # The next byte ends the line, longer than 64 characters, after it.
+        self.t.board.write(b"CD")
+        self.wait_for_text("AB" + pasted + "C\nD")
+
     def test_control_codes_copy_as_their_pictures(self):
         self.t.click(*CLEAR)
         self.t.board.write(bytes([1, 27, 127, 129, 65]))
