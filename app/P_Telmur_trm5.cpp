@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "port_listing.h"
+#include "quit_on_signal.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
     display.release();
     // Task bars and window lists show it.
     application.setWindowIcon(programIcon());
+    // A logout, kill or Ctrl+C ends it as closing the window does.
+    const QuitOnSignal endsOnSignal;
     // The window's own settings, then its start-up defaults.
     TForm1 Form1;
     Form1.show();

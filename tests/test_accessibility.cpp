@@ -2,13 +2,16 @@
 // What assistive technology gets from the window: the decimal view as text,
 // its new numbers as they arrive, and the status reason from the keyboard.
 #include "compact_view.h"
+#include "announced_text.h"
 #include "compact_view_accessible.h"
+#include "text_view.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QWhatsThis>
 
@@ -20,6 +23,26 @@ void receive(TForm1& form, std::initializer_list<int> bytes)
     form.Timer1Timer();
 }
 
+void receive(TForm1& form, const QByteArray& bytes)
+{
+    fake::library().received.insert(fake::library().received.end(), bytes.begin(), bytes.end());
+    form.Timer1Timer();
+}
+
+// A told text is the newest lines of what a tick added, after a note of how
+// many characters came before them; it checks against the view's text.
+void checkTold(const QString& told, const QString& shown, qsizetype added)
+{
+    static const QRegularExpression note(QStringLiteral("^\\[(\\d+) Zeichen ausgelassen\\]\n"));
+    const QRegularExpressionMatch skipped = note.match(told);
+    QVERIFY2(skipped.hasMatch(), qPrintable(told.left(100)));
+    const QString newest = told.sliced(skipped.capturedLength());
+    QVERIFY(newest.size() <= 512);
+    QVERIFY(newest.count(u'\n') < 4);
+    QVERIFY(shown.endsWith(newest));
+    QCOMPARE(skipped.captured(1).toLongLong() + newest.size(), added);
+}
+
 }  // namespace
 
 class AccessibilityTest : public QObject {
@@ -27,6 +50,8 @@ class AccessibilityTest : public QObject {
 private slots:
     void decimalViewReadsAsText();
     void newNumbersAreTrackedWhereTheyArrive();
+    void aFloodIsToldAsItsNewestLines();
+    void textViewOffsetsMatchItsText();
     void statusReasonComesWithShiftF1();
 };
 
@@ -84,6 +109,77 @@ void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
     change = looked({9});
     QCOMPARE(change.position, 0);
     QCOMPARE(change.added, QString("9 "));
+}
+
+// However much a tick brings, a screen reader is told its newest lines; a
+// tick that brings little is told all of it.
+void AccessibilityTest::aFloodIsToldAsItsNewestLines()
+{
+    auto form = freshWindow();
+    const TextLines& text = form->MemoTextIn->lines();
+    NewTextTracker decimal;
+    receive(*form, QByteArray("ok"));
+    QCOMPARE(announcedSince(text, {0, 0}), QString("ok"));
+    QCOMPARE(decimal.look(form->MemoBinIn->lines()).added, QString("111 107 "));
+
+    QByteArray flood;
+    for (int k = 0; flood.size() < 4 * 1024 * 1024; ++k)
+        flood += "line " + QByteArray::number(k) + "\r\n";
+    const TextPosition textEnd = text.end();
+    const qsizetype textBefore = form->MemoTextIn->toPlainText().size();
+    const qsizetype decimalBefore = form->MemoBinIn->toPlainText().size();
+    receive(*form, flood);
+    const QString shownText = form->MemoTextIn->toPlainText();
+    const QString shownDecimal = form->MemoBinIn->toPlainText();
+    checkTold(announcedSince(text, textEnd), shownText, shownText.size() - textBefore);
+    const NewTextTracker::Change change = decimal.look(form->MemoBinIn->lines());
+    QCOMPARE(change.position, decimalBefore);
+    checkTold(change.added, shownDecimal, shownDecimal.size() - decimalBefore);
+
+    // Cleared, then a flood in one tick: the decimal view is told it was
+    // emptied, with the newest of what it holds anew.
+    form->ClearClick();
+    receive(*form, flood);
+    const NewTextTracker::Change anew = decimal.look(form->MemoBinIn->lines());
+    QVERIFY(anew.emptied);
+    checkTold(anew.added, form->MemoBinIn->toPlainText(), form->MemoBinIn->toPlainText().size());
+    checkTold(announcedSince(text, {0, 0}), form->MemoTextIn->toPlainText(), form->MemoTextIn->toPlainText().size());
+}
+
+// Every offset a screen reader uses against the view's text: a line that
+// wraps, control codes, empty lines, lines the person typed, and the ends of
+// lines (an offset at a line's end is that line's, not the next one's).
+void AccessibilityTest::textViewOffsetsMatchItsText()
+{
+    auto form = freshWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    TextView& view = *form->MemoTextIn;
+    receive(*form, QByteArray("first\r\n\r\n\x01\x1b tab\tend\r") + QByteArray(64, 'W') + "\r\r\nlast");
+    view.select({1, 0}, {1, 0});
+    view.insert(QString::fromUtf8("Grüße €\n\n漢字"));
+    const QString shown = view.toPlainText();
+    QVERIFY(shown.contains(QChar(0x241b)));
+
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), shown.size());
+    for (qsizetype offset = 0; offset <= shown.size(); ++offset) {
+        const auto at = static_cast<int>(offset);
+        const qsizetype lineStart = offset == 0 ? 0 : shown.lastIndexOf(u'\n', offset - 1) + 1;
+        const TextPosition expected{static_cast<int>(shown.first(offset).count(u'\n')), offset - lineStart};
+        text->setCursorPosition(at);
+        QCOMPARE(view.caret(), expected);
+        QCOMPARE(text->cursorPosition(), at);
+        QCOMPARE(view.offsetOf(expected), offset);
+        QCOMPARE(text->text(at, text->characterCount()), shown.sliced(offset));
+        QCOMPARE(text->text(0, at), shown.first(offset));
+        text->setSelection(0, 0, at);
+        QCOMPARE(view.selectedText(), shown.first(offset));
+        const QRect inView = view.characterRect(expected);
+        if (!inView.isEmpty())
+            QCOMPARE(text->characterRect(at).topLeft(), view.viewport()->mapToGlobal(inView.topLeft()));
+    }
 }
 
 void AccessibilityTest::statusReasonComesWithShiftF1()

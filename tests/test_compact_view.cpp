@@ -18,9 +18,9 @@ class CompactViewTest : public QObject {
     Q_OBJECT
 private slots:
     void selectAllAndCopyGiveTheWholeText();
-    void aClickOrDoubleClickEndsTheSelection_data();
-    void aClickOrDoubleClickEndsTheSelection();
-    void draggingSelectsWholeLines();
+    void aClickEndsTheSelection();
+    void theMouseSelects_data();
+    void theMouseSelects();
     void wideLineScrollsSidewaysToItsEnd();
     void aLargerFontWidensTheLines();
     void receivedBytesEndTheSelection_data();
@@ -39,14 +39,22 @@ static void fill(CompactView& view, const QStringList& lines)
     view.lines().flush();
 }
 
-// Left button down at one height, moved to another, let go there.
-static void drag(QWidget* area, int fromY, int toY)
+// Left button down at one point, moved to another, let go there.
+static void drag(QWidget* area, QPoint from, QPoint to)
 {
-    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, fromY));
-    QMouseEvent move(QEvent::MouseMove, QPointF(10, toY), area->mapToGlobal(QPointF(10, toY)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QTest::mousePress(area, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), area->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &move);
-    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(10, toY));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+}
+
+// Just right of the left edge of a line's character column, mid-row.
+static QPoint placeOf(CompactView& view, int line, int column)
+{
+    const QString text = view.lines().line(line).toString();
+    const int spacing = view.fontMetrics().lineSpacing();
+    return {2 + view.lines().width(QStringView(text).first(column)) + 1, line * spacing + spacing / 2};
 }
 
 void CompactViewTest::selectAllAndCopyGiveTheWholeText()
@@ -63,47 +71,72 @@ void CompactViewTest::selectAllAndCopyGiveTheWholeText()
     QCOMPARE(QApplication::clipboard()->text(), QString("65 66 \n67 \n"));
 }
 
-void CompactViewTest::aClickOrDoubleClickEndsTheSelection_data()
+void CompactViewTest::aClickEndsTheSelection()
 {
-    QTest::addColumn<bool>("doubleClick");
-    QTest::newRow("click") << false;
-    QTest::newRow("double-click") << true;
-}
-
-void CompactViewTest::aClickOrDoubleClickEndsTheSelection()
-{
-    QFETCH(bool, doubleClick);
     CompactView view(nullptr);
     view.resize(200, 80);
     view.show();
     fill(view, {"1 2 3 "});
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     const QImage selected = view.viewport()->grab().toImage();
-    if (doubleClick)
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton);
-    else
-        QTest::mouseClick(view.viewport(), Qt::LeftButton);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton);
     QVERIFY(view.viewport()->grab().toImage() != selected);
     QApplication::clipboard()->setText("before");
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("before"));
 }
 
-void CompactViewTest::draggingSelectsWholeLines()
+void CompactViewTest::theMouseSelects_data()
 {
-    CompactView view(nullptr);
-    view.resize(200, 80);
-    view.show();
-    fill(view, {"1 ", "2 ", "3 ", ""});
-    const int row = view.fontMetrics().lineSpacing();
-    drag(view.viewport(), row / 2, row + row / 2);
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("1 \n2 "));
+    QTest::addColumn<QString>("gesture");
+    QTest::addColumn<QPoint>("from");  // line and column
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<QString>("selected");
+    // The lines "1 22 133 ", "200 7 " and an empty last one.
+    QTest::newRow("drag inside a number") << "drag" << QPoint(0, 5) << QPoint(0, 7) << "13";
+    QTest::newRow("drag over two lines") << "drag" << QPoint(0, 5) << QPoint(1, 3) << "133 \n200";
+    QTest::newRow("drag backwards") << "drag" << QPoint(1, 3) << QPoint(0, 5) << "133 \n200";
+    QTest::newRow("Shift+click extends") << "shift" << QPoint(0, 2) << QPoint(1, 1) << "22 133 \n2";
+    QTest::newRow("double click: a number") << "double" << QPoint(0, 6) << QPoint() << "133";
+    QTest::newRow("double click on a blank: the number before") << "double" << QPoint(0, 4) << QPoint() << "22";
+    QTest::newRow("double click, dragging on: whole numbers") << "double drag" << QPoint(0, 3) << QPoint(1, 1)
+                                                              << "22 133 \n200";
+    QTest::newRow("triple click: the line and its break") << "triple" << QPoint(0, 6) << QPoint()
+                                                          << "1 22 133 \n";
+}
 
-    // Dragging upwards selects the same way.
-    drag(view.viewport(), 2 * row + row / 2, row + 1);
+void CompactViewTest::theMouseSelects()
+{
+    QFETCH(QString, gesture);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(QString, selected);
+    CompactView view(nullptr);
+    view.resize(300, 100);
+    view.show();
+    fill(view, {"1 22 133 ", "200 7 ", ""});
+    QWidget* area = view.viewport();
+    const QPoint start = placeOf(view, from.x(), from.y());
+    const QPoint end = to.isNull() ? start : placeOf(view, to.x(), to.y());
+    if (gesture == "drag") {
+        drag(area, start, end);
+    } else if (gesture == "shift") {
+        QTest::mouseClick(area, Qt::LeftButton, {}, start);
+        QTest::mouseClick(area, Qt::LeftButton, Qt::ShiftModifier, end);
+    } else {
+        QTest::mouseDClick(area, Qt::LeftButton, {}, start);
+        if (gesture == "triple")
+            QTest::mouseClick(area, Qt::LeftButton, {}, start);
+        if (gesture == "double drag") {
+            QMouseEvent move(QEvent::MouseMove, QPointF(end), area->mapToGlobal(QPointF(end)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(area, &move);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, end);
+        }
+    }
+    QCOMPARE(view.selectedText(), selected);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(QApplication::clipboard()->text(), QString("2 \n3 "));
+    QCOMPARE(QApplication::clipboard()->text(), selected);
 }
 
 void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
@@ -153,7 +186,7 @@ void CompactViewTest::receivedBytesEndTheSelection_data()
 {
     QTest::addColumn<bool>("selectAll");
     QTest::newRow("Select All") << true;
-    QTest::newRow("lines dragged over") << false;
+    QTest::newRow("a line dragged over") << false;
 }
 
 // As in every memo the terminal writes to: what the user selected is gone
@@ -170,7 +203,7 @@ void CompactViewTest::receivedBytesEndTheSelection()
     if (selectAll)
         QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     else
-        drag(view.viewport(), 2, view.fontMetrics().lineSpacing() / 2);
+        drag(view.viewport(), QPoint(0, 2), QPoint(view.viewport()->width() - 1, 2));
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("65 66 "));
     QVERIFY(view.viewport()->grab().toImage() != unselected);

@@ -173,8 +173,8 @@ private slots:
     void appendsAsWriteAfterReadWould();
     void addsBreaksOnlyAtTheEnd_data();
     void addsBreaksOnlyAtTheEnd();
-    void readingGivesAtMost4096Characters_data();
-    void readingGivesAtMost4096Characters();
+    void readingGivesTheWholeLine_data();
+    void readingGivesTheWholeLine();
     void textStoreWorksOnWhatThePersonLeft();
 };
 
@@ -296,34 +296,35 @@ void MemoLinesTest::addsBreaksOnlyAtTheEnd()
     QCOMPARE(memo->shown(), QString("first\nb\n\n"));
 }
 
-void MemoLinesTest::readingGivesAtMost4096Characters_data()
+void MemoLinesTest::readingGivesTheWholeLine_data()
 {
     QTest::addColumn<int>("store");
     QTest::addColumn<QString>("longLine");
     const QString entries = QString("200 ").repeated(1100);  // 4400 characters
     addForEachStore("written", [](QTestData& row) { row << QString(5000, 'x'); });
     addForEachStore("appended entries", [=](QTestData& row) { row << entries; });
+    addForEachStore("written far past a packed line", [](QTestData& row) { row << QString(20'000, 'y'); });
 }
 
-// A line longer than 4096 characters reads as its first 4096, so appending
-// to it (a read, then a write) cuts it there.
-void MemoLinesTest::readingGivesAtMost4096Characters()
+// However long a line grows, reading gives all of it, so appending to it (a
+// read, then a write) keeps every character.
+void MemoLinesTest::readingGivesTheWholeLine()
 {
     QFETCH(QString, longLine);
     const auto memo = storeOfRow();
     MemoLines& lines = memo->lines();
     memo->holds({"b", ""});
-    if (longLine.startsWith('x'))
+    if (!longLine.startsWith('2'))
         lines.writeLine(1, longLine);
     else
         for (qsizetype at = 0; at < longLine.size(); at += 4)
             memo->append(1, QStringView(longLine).mid(at, 4));
     QCOMPARE(lines.readLine(0), QString("b"));
-    QCOMPARE(lines.readLine(1), longLine.left(4096));
-    QCOMPARE(lines.appendToLine(1, u"1 "), 4096);
-    QCOMPARE(lines.readLine(1), (longLine.left(4096) + "1 ").left(4096));
+    QCOMPARE(lines.readLine(1), longLine);
+    QCOMPARE(lines.appendToLine(1, u"1 "), longLine.size() + 2);
+    QCOMPARE(lines.readLine(1), longLine + "1 ");
     lines.flush();
-    QCOMPARE(memo->shown(), "b\n" + longLine.left(4096) + "1 ");
+    QCOMPARE(memo->shown(), "b\n" + longLine + "1 ");
 }
 
 // The person may edit between two ticks: the next tick works on what they

@@ -124,9 +124,13 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
                            : throughLink                 ? config + "/dotfiles/ports.conf"
                                                          : path;
     QVERIFY(QDir().mkpath(QFileInfo(path).path()) && QDir().mkpath(QFileInfo(target).path()));
+    // Only the rows that took rights away give them back: a permission set
+    // through the link of the device row would land on /dev/null itself.
     const auto restore = qScopeGuard([&] {
-        QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        if (Found(found) == Found::ReadOnlyFolder)
+            QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (Found(found) == Found::Unreadable)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     });
     QVERIFY(place(Found(found), target));
     if (throughLink)

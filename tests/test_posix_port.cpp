@@ -62,6 +62,60 @@ private:
     int board_ = -1;
 };
 
+// Another program on the board's side of the line: a process of its own,
+// which holds the device with one kind of claim until it is let go, and
+// then gives it back as a program that ends properly does.
+class OtherProgram {
+public:
+    enum Claim { Lock, Exclusive };
+
+    OtherProgram(const QString& device, Claim claim, int boardEnd)
+    {
+        int ready[2];
+        int release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0)
+            qFatal("pipe failed");
+        pid_ = fork();
+        if (pid_ == 0) {
+            ::close(boardEnd);  // this program is not the one that made the pseudo-terminal
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+            const bool holds = fd >= 0 && (claim == Exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX | LOCK_NB)) == 0;
+            const char answer = holds ? 'y' : 'n';
+            [[maybe_unused]] ssize_t done = ::write(ready[1], &answer, 1);
+            char nothing;
+            done = ::read(release[0], &nothing, 1);
+            ioctl(fd, TIOCNXCL);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char answer = 'n';
+        holds_ = ::read(ready[0], &answer, 1) == 1 && answer == 'y';
+        ::close(ready[0]);
+    }
+    ~OtherProgram()
+    {
+        ::close(release_);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool holds() const { return holds_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool holds_ = false;
+};
+
+// How a reason names a program of this test.
+QString named(pid_t pid)
+{
+    return QStringLiteral("test_posix_port (pid %1)").arg(pid);
+}
+
 QByteArray readFrom(int fd, qsizetype count, int timeoutMs = 5000)
 {
     QByteArray got;
@@ -93,9 +147,12 @@ private slots:
     void readsAFloodCompletely();
     void inBufferAsksTheSystemEachTime();
     void closingDropsWhatWasNotRead();
+    void closePutsBackTheSettingsFoundAtOpen_data();
+    void closePutsBackTheSettingsFoundAtOpen();
     void refusesAPortAnotherProgramHolds_data();
     void refusesAPortAnotherProgramHolds();
     void honoursALiveUucpLockFile();
+    void takesOverTheMarkOfAKilledTerminal();
     void reportsPermissionDenied();
     void explainsWhyItCannotOpen_data();
     void explainsWhyItCannotOpen();
@@ -243,27 +300,66 @@ void PosixPortTest::closingDropsWhatWasNotRead()
     QCOMPARE(INBUFFER(), 0);
 }
 
+void PosixPortTest::closePutsBackTheSettingsFoundAtOpen_data()
+{
+    QTest::addColumn<uint>("foundBaud");
+    QTest::addColumn<QByteArray>("mode");
+    QTest::newRow("9600 as a shell leaves it, opened at 1200 7N2") << 9600u << QByteArray("COM2:1200,N,7 ,2");
+    QTest::newRow("9600, opened at a rate of no constant") << 9600u << QByteArray("COM2:250000,E,8,1");
+    QTest::newRow("a rate of no constant, opened at 1200 7N2") << 31250u << QByteArray("COM2:1200,N,7 ,2");
+}
+
+// The next program finds the line as this one found it: a shell on the
+// device, or a tool that does not set everything itself.
+void PosixPortTest::closePutsBackTheSettingsFoundAtOpen()
+{
+    QFETCH(uint, foundBaud);
+    QFETCH(QByteArray, mode);
+    termios cooked = board_->lineSettings();
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST | ONLCR;
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_cflag = (cooked.c_cflag & ~tcflag_t(CSIZE | CSTOPB | PARENB)) | CS8 | CREAD;
+    cooked.c_cc[VMIN] = 1;
+    QCOMPARE(tcsetattr(board_->master(), TCSANOW, &cooked), 0);
+    QVERIFY(trmcom::setBaud(board_->master(), foundBaud));
+    const termios found = board_->lineSettings();
+
+    QVERIFY2(OPENCOM(mode.constData()) > 0, qPrintable(info()));
+    QVERIFY(board_->lineSettings().c_lflag != found.c_lflag);
+    CLOSECOM();
+
+    const termios after = board_->lineSettings();
+    std::uint32_t baud = 0;
+    QVERIFY(trmcom::readBaud(board_->master(), baud));
+    QCOMPARE(baud, foundBaud);
+    QCOMPARE(after.c_iflag, found.c_iflag);
+    QCOMPARE(after.c_oflag, found.c_oflag);
+    QCOMPARE(after.c_cflag, found.c_cflag);
+    QCOMPARE(after.c_lflag, found.c_lflag);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(after.c_cc), NCCS),
+             QByteArray(reinterpret_cast<const char*>(found.c_cc), NCCS));
+}
+
 void PosixPortTest::refusesAPortAnotherProgramHolds_data()
 {
     QTest::addColumn<int>("claim");
-    QTest::newRow("a lock on the device") << 0;
-    QTest::newRow("the terminal's exclusive mode") << 1;
+    QTest::newRow("a lock on the device") << int(OtherProgram::Lock);
+    QTest::newRow("the terminal's exclusive mode") << int(OtherProgram::Exclusive);
 }
 
+// The reason names the program, as fuser would, so the user knows which to close.
 void PosixPortTest::refusesAPortAnotherProgramHolds()
 {
     QFETCH(int, claim);
-    const int other = ::open(board_->slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    QVERIFY(other >= 0);
-    if (claim == 1)
-        QCOMPARE(ioctl(other, TIOCEXCL), 0);
-    else
-        QCOMPARE(flock(other, LOCK_EX | LOCK_NB), 0);
-    QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 0);
-    QVERIFY2(info().contains("busy") && info().contains(link_), qPrintable(info()));
-    ioctl(other, TIOCNXCL);
-    ::close(other);
-    QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);
+    {
+        const OtherProgram other(board_->slavePath(), OtherProgram::Claim(claim), board_->master());
+        QVERIFY(other.holds());
+        QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 0);
+        QVERIFY2(info().contains(link_ + ": busy: " + named(other.pid()) + " holds it. Close that program"),
+                 qPrintable(info()));
+    }
+    QVERIFY2(OPENCOM("COM2:1200,N,8,1") > 0, qPrintable(info()));
     // And this terminal's own hold keeps a second one out.
     const pid_t child = fork();
     if (child == 0)
@@ -288,12 +384,47 @@ void PosixPortTest::honoursALiveUucpLockFile()
     }
     lock.write(QByteArray::number(holder).rightJustified(10) + "\n");
     lock.close();
-    QCOMPARE(OPENCOM("COM2:1200,N,8,1"), 0);
-    QVERIFY2(info().contains("busy"), qPrintable(info()));
+    const int opened = OPENCOM("COM2:1200,N,8,1");
+    const QString reason = info();
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
+    QCOMPARE(opened, 0);
+    // /var/lock is the same folder, through a link.
+    QVERIFY2(reason.contains("busy: " + named(holder) + " holds it, by its lock file ")
+                 && reason.contains("/" + QFileInfo(lockPath).fileName() + ". Close that program"),
+             qPrintable(reason));
     QVERIFY(OPENCOM("COM2:1200,N,8,1") > 0);  // the holder is gone: the file is stale
     QFile::remove(lockPath);
+}
+
+// A terminal killed while open (SIGKILL, a crash) cannot clear the mark that
+// keeps a port to one program. A real device loses the mark with its last
+// close; a pseudo-terminal keeps it while its other end lives. Root can
+// still open it, and takes it over, as nothing holds it any more; to
+// anyone else the kernel refuses it, and the reason says what is going on.
+void PosixPortTest::takesOverTheMarkOfAKilledTerminal()
+{
+    const pid_t killed = fork();
+    if (killed == 0) {
+        if (OPENCOM("COM2:1200,N,8,1") > 0)
+            kill(getpid(), SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(killed, &status, 0);
+    QVERIFY(WIFSIGNALED(status));
+    const int opened = OPENCOM("COM2:1200,N,8,1");
+    if (geteuid() == 0) {
+        QVERIFY2(opened > 0, qPrintable(info()));
+        board_->write("still works");
+        QCOMPARE(readAll(11), QByteArray("still works"));
+    } else {
+        QCOMPARE(opened, 0);
+        QVERIFY2(info().contains("busy: none of your programs holds it but " + named(getpid())
+                                 + ", the pseudo-terminal's other end")
+                     && info().contains("a program that was killed left it marked for one program only"),
+                 qPrintable(info()));
+    }
 }
 
 void PosixPortTest::reportsPermissionDenied()

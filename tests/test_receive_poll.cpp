@@ -47,6 +47,7 @@ private slots:
     void bytesArrivingDuringTheTickAreShownInIt();
     void userLinesInTheTextViewAreNotNoticed();
     void deletedCurrentTextLineSwallowsCharacters();
+    void aLineThePersonPastedIntoKeepsAllOfIt();
     void clearWhileOpenStartsBothViewsAtLineZero();
     void copiesTheModemInputs_data();
     void copiesTheModemInputs();
@@ -182,6 +183,21 @@ void ReceivePollTest::deletedCurrentTextLineSwallowsCharacters()
     form->ClearClick();
     receive(*form, {'q'});
     QCOMPARE(form->MemoTextIn->toPlainText(), QString("q"));
+}
+
+// The next byte after a long paste goes to the end of the whole line, which
+// is then longer than 64 characters and ends.
+void ReceivePollTest::aLineThePersonPastedIntoKeepsAllOfIt()
+{
+    auto form = freshWindow();
+    receive(*form, {'A', 'B'});
+    TextView& view = *form->MemoTextIn;
+    view.select(view.lines().end(), view.lines().end());
+    const QString pasted(5000, u'y');
+    view.insert(pasted);
+    receive(*form, {'C', 'D'});
+    QCOMPARE(linesOf(view.toPlainText()), (QStringList{"AB" + pasted + "C", "D"}));
+    QCOMPARE(TextLine, 1);
 }
 
 void ReceivePollTest::clearWhileOpenStartsBothViewsAtLineZero()

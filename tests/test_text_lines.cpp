@@ -194,7 +194,7 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     const QString text = QString::fromUtf8("Grüße €\n漢字 \u2400\n") + wide + "\nlast";
     lines.setText(text);
     QCOMPARE(lines.text(), text);
-    QCOMPARE(lines.readLine(2), wide.first(4096));
+    QCOMPARE(lines.readLine(2), wide);
     QCOMPARE(lines.lineLength(2), wide.size());
     QCOMPARE(lines.lineCount(), 4);
     // Deleting everything gives back what the lines held.

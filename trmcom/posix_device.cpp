@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "posix_device.h"
 
+#include "busy_reason.h"
 #include "posix_baud.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -23,13 +25,43 @@ std::string errnoText(int error)
     return std::strerror(error);
 }
 
+// The line's settings as this terminal found them.
+struct FoundLine {
+    termios settings{};
+    std::uint32_t baud = 0;
+    bool known = false;
+    bool baudKnown = false;
+};
+
+FoundLine foundLine(int fd)
+{
+    FoundLine line;
+    line.known = tcgetattr(fd, &line.settings) == 0;
+    line.baudKnown = readBaud(fd, line.baud);
+    return line;
+}
+
+// Put back at close, as Qt SerialPort does, so the next program finds the
+// line as it was: a rate beyond the B constants needs its own call. At once,
+// not after a drain: a far end that reads nothing would hold Close up for good.
+void putBack(int fd, const FoundLine& line)
+{
+    if (!line.known)
+        return;
+    tcsetattr(fd, TCSANOW, &line.settings);
+    std::uint32_t baud = 0;
+    if (line.baudKnown && readBaud(fd, baud) && baud != line.baud)
+        setBaud(fd, line.baud);
+}
+
 // Reads arrive in chunks so that a flood costs one system call per chunk,
 // not per byte; the operating system is asked again once the chunk is used.
 class PosixDevice final : public Device {
 public:
-    explicit PosixDevice(int fd) : fd_(fd) {}
+    PosixDevice(int fd, const FoundLine& found) : fd_(fd), found_(found) {}
     ~PosixDevice() override
     {
+        putBack(fd_, found_);
         ioctl(fd_, TIOCNXCL);
         ::close(fd_);
     }
@@ -105,6 +137,7 @@ public:
 
 private:
     int fd_;
+    FoundLine found_;
     std::uint8_t chunk_[65536];
     size_t next_ = 0;
     size_t filled_ = 0;
@@ -128,10 +161,15 @@ std::string deviceName(std::string path)
 
 // Some programs (minicom among them) claim a port only with a UUCP lock
 // file naming their process; a file whose process is gone is stale.
-bool heldByLockFile(const std::string& path)
+struct LockFile {
+    std::string path;
+    long pid = 0;
+};
+
+std::optional<LockFile> liveLockFile(const std::string& path)
 {
     if (access(path.c_str(), F_OK) != 0)
-        return false;
+        return std::nullopt;
     const std::string device = deviceName(path);
     const char* name = device.c_str();
     for (const char* directory : {"/var/lock", "/run/lock", "/var/spool/lock"}) {
@@ -144,9 +182,9 @@ bool heldByLockFile(const std::string& path)
         ::close(lock);
         const long pid = got > 0 ? std::strtol(text, nullptr, 10) : 0;
         if (pid > 0 && pid != getpid() && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM))
-            return true;
+            return LockFile{lockPath, pid};
     }
-    return false;
+    return std::nullopt;
 }
 
 OpenResult failure(std::string text)
@@ -172,7 +210,7 @@ std::string openFailure(int error, const std::string& path, const LineSettings&)
         return "permission denied. Add your user to the dialout group "
                "(sudo usermod -aG dialout $USER) and log in again";
     case EBUSY:
-        return busyText(path);
+        return busyText(path, holdersOf(path));
     default:
         return "cannot open: " + errnoText(error);
     }
@@ -278,18 +316,12 @@ bool applyFraming(int fd, const LineSettings& s, std::string& refused)
 
 }  // namespace
 
-std::string busyText(const std::string& path)
-{
-    return "busy: another program holds it. Close that program (fuser " + path
-           + " names it) and open again";
-}
-
 OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
 {
     if (s.stopBits == StopBits::OneAndHalf && s.dataBits != 5)
         return failure("1.5 stop bits exist only with 5 data bits. Choose 1 or 2 stop bits");
-    if (heldByLockFile(path))
-        return failure(busyText(path));
+    if (const auto lockFile = liveLockFile(path))
+        return failure(busyByLockFileText(lockFile->pid, lockFile->path));
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -307,20 +339,26 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
                          + " to a serial device such as /dev/ttyUSB0");
     // Two kinds of claim keep a port to one program: a lock on the file and
     // the terminal's exclusive mode. Root passes through the latter, so it is
-    // asked for, not only set.
+    // asked for, not only set; a mark that a killed program left behind is
+    // taken over, as nothing holds the device any more.
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return closeWith(busyText(path));
+        return closeWith(busyText(path, holdersOf(path, fd)));
 #ifdef TIOCGEXCL
     int heldExclusively = 0;
-    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively)
-        return closeWith(busyText(path));
+    if (ioctl(fd, TIOCGEXCL, &heldExclusively) == 0 && heldExclusively) {
+        const DeviceHolders holders = holdersOf(path, fd);
+        if (!markLeftBehind(holders))
+            return closeWith(busyText(path, holders));
+    }
 #endif
     ioctl(fd, TIOCEXCL);
 
+    const FoundLine found = foundLine(fd);
     std::string refused;
     if (!applyFraming(fd, s, refused) || !setBaud(fd, s.baud)) {
         if (refused.empty())
             refused = "the device refused " + std::to_string(s.baud) + " baud";
+        putBack(fd, found);
         ioctl(fd, TIOCNXCL);
         return closeWith(refused + ". Choose a setting the device supports");
     }
@@ -340,6 +378,7 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
     std::string description = describe(inForce);
     if (!(inForce == s)) {
         if (hasModemLines || inForce.baud != s.baud || inForce.stopBits != s.stopBits) {
+            putBack(fd, found);
             ioctl(fd, TIOCNXCL);
             return closeWith("the driver did not apply " + describe(s) + ", the line reads back "
                              + describe(inForce) + ". Choose a setting the device supports");
@@ -350,7 +389,7 @@ OpenResult openPosixDevice(const std::string& path, const LineSettings& s)
         description += " (a pseudo-terminal: no modem lines)";
     }
 
-    auto device = std::make_unique<PosixDevice>(fd);
+    auto device = std::make_unique<PosixDevice>(fd, found);
     device->setOutput(OutputLine::Dtr, false);
     device->setOutput(OutputLine::Rts, false);
     device->setBreak(false);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A serial device through the POSIX terminal interface: raw 8-bit, no flow
-// control, no translation, opened exclusively.
+// control, no translation, opened exclusively, and left at close as it was found.
 #pragma once
 
 #include "device_opener.h"
@@ -8,8 +8,5 @@
 namespace trmcom {
 
 OpenResult openPosixDevice(const std::string& path, const LineSettings& settings);
-
-// Why a port that another program holds cannot be had.
-std::string busyText(const std::string& path);
 
 }  // namespace trmcom

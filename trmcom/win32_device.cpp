@@ -43,7 +43,19 @@ std::string systemText(DWORD error)
 class Win32Device final : public Device {
 public:
     explicit Win32Device(HANDLE port) : port_(port) {}
-    ~Win32Device() override { CloseHandle(port_); }
+    ~Win32Device() override
+    {
+        putBack();
+        CloseHandle(port_);
+    }
+
+    // The line's state as this terminal found it, put back at close, as Qt
+    // SerialPort does, so the next program finds the port as it was.
+    void keepFound(const DCB& line)
+    {
+        foundLine_ = line;
+        foundTimeoutsKnown_ = GetCommTimeouts(port_, &foundTimeouts_) != 0;
+    }
 
     Waiting waiting() override
     {
@@ -115,6 +127,15 @@ public:
     }
 
 private:
+    void putBack()
+    {
+        if (foundLine_.DCBlength == 0)
+            return;
+        SetCommState(port_, &foundLine_);
+        if (foundTimeoutsKnown_)
+            SetCommTimeouts(port_, &foundTimeouts_);
+    }
+
     static Waiting gone(DWORD error)
     {
         switch (error) {
@@ -131,6 +152,9 @@ private:
     }
 
     HANDLE port_;
+    DCB foundLine_{};  // DCBlength 0 until found
+    COMMTIMEOUTS foundTimeouts_{};
+    bool foundTimeoutsKnown_ = false;
     std::uint8_t chunk_[65536];
     DWORD next_ = 0;
     DWORD filled_ = 0;
@@ -269,6 +293,7 @@ OpenResult openWin32Device(const std::string& path, const LineSettings& s)
     if (!GetCommState(port, &line))
         return failure("this is not a serial port (" + systemText(GetLastError()) + "). Set " + variableOf(s)
                        + " to a serial port such as COM3");
+    device->keepFound(line);
     makeRaw(line, s);
     if (!SetCommState(port, &line))
         return failure("the driver refused " + describe(s) + " (" + systemText(GetLastError())

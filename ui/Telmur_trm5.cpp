@@ -7,6 +7,7 @@
 #include "selector_box.h"
 #include "selector_box_accessible.h"
 #include "text_view.h"
+#include "window_accessible.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -160,14 +161,14 @@ void TForm1::createControls()
     nameForScreenReaders();
 }
 
-// Each selector by its label, each memo by what it holds; the window looks
-// and tabs as before.
+// Each selector by its label, each memo by what it holds, each label next to
+// what it labels; the window looks and tabs as before.
 void TForm1::nameForScreenReaders()
 {
-    const std::pair<SelectorBox*, QLabel*> labelled[] = {{ComSel, Label1}, {BaudSel, Label2},
-                                                         {ParitySel, Label3}, {BitsSel, Label4},
-                                                         {StopSel, Label5}, {PufferSel, Label6}};
-    for (const auto& [box, label] : labelled) {
+    const std::pair<SelectorBox*, QLabel*> selectors[] = {{ComSel, Label1}, {BaudSel, Label2},
+                                                          {ParitySel, Label3}, {BitsSel, Label4},
+                                                          {StopSel, Label5}, {PufferSel, Label6}};
+    for (const auto& [box, label] : selectors) {
         box->setAccessibleName(label->text());
         label->setBuddy(box);
     }
@@ -175,6 +176,22 @@ void TForm1::nameForScreenReaders()
     MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
     MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
     MemoTextOut->setAccessibleName(QStringLiteral("Text senden"));
+    // Each memo's caption, two labels above or beside it.
+    const std::pair<QWidget*, QLabel*> captions[] = {{MemoBinOut, Label7},  {MemoBinOut, Label12},
+                                                     {MemoTextOut, Label10}, {MemoTextOut, Label13},
+                                                     {MemoBinIn, Label9},    {MemoBinIn, Label16},
+                                                     {MemoTextIn, Label11},  {MemoTextIn, Label14}};
+    for (const auto& [memo, label] : captions)
+        label->setBuddy(memo);
+
+    // Column by column, as the window reads.
+    readInOrder(this, {Label1, ComSel, Label2, BaudSel, Label3, ParitySel,
+                       Label4, BitsSel, Label5, StopSel, Label6, PufferSel,
+                       Open, Success, Close,
+                       DTRsel, RTSsel, TXDsel, CTSin, DSRin, RIin, DCDin,
+                       Label7, Label12, MemoBinOut, Button3, Label8, Button2,
+                       Label10, Label13, MemoTextOut, Clear,
+                       Label9, Label16, MemoBinIn, Label11, Label14, MemoTextIn});
 }
 
 void TForm1::connectHandlers()

@@ -72,7 +72,7 @@ qsizetype CompactLines::storedLength(int i) const
 
 qsizetype CompactLines::appendInPlace(int i, QStringView more)
 {
-    if (i != storedLines() - 1 || lastIsRun_ || lastCharacters_ > readLimit)
+    if (i != storedLines() - 1 || lastIsRun_)
         return -1;
     QString& own = ownText_[i];
     own += more;

@@ -49,7 +49,7 @@ protected:
     qsizetype appendByteInPlace(int i) override
     {
         const int last = storedLines() - 1;
-        if (i != last || !lastIsRun_ || starts_.end() != bytes_.size() - 1 || lastCharacters_ > readLimit)
+        if (i != last || !lastIsRun_ || starts_.end() != bytes_.size() - 1)
             return -1;  // written as the line's own text
         const std::uint8_t b = bytes_.newest();
         starts_.growEnd(1);

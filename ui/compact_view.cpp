@@ -3,6 +3,7 @@
 
 #include "quiet_scroll_bar.h"
 #include "save_as_action.h"
+#include "view_menu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -120,18 +121,34 @@ void CompactView::paintEvent(QPaintEvent*)
     const int last = std::min(lines_.lines(), first + rowsInSight() + 1);
     const int x = margin - horizontalScrollBar()->value();
     const auto [from, to] = selection();
+    const QColor text = palette().color(QPalette::Text);
     for (int i = first; i < last; ++i) {
         const int top = (i - first) * metrics.lineSpacing();
-        const QStringView text = lines_.line(i);
-        const bool selected = i >= from && i <= to;
-        if (selected)
-            painter.fillRect(QRect(x, top, lines_.width(text) + metrics.averageCharWidth(),
-                                   metrics.lineSpacing()),
-                             palette().color(QPalette::Highlight));
-        painter.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
+        const QStringView line = lines_.line(i);
         const QPoint baseline(x, top + metrics.ascent());
-        if (!glyphs_.draw(painter, baseline, text))
-            painter.drawText(baseline, text.toString());
+        const auto draw = [&] {
+            if (!glyphs_.draw(painter, baseline, line))
+                painter.drawText(baseline, line.toString());
+        };
+        painter.setPen(text);
+        draw();
+        if (!hasSelection() || i < from.line || i > to.line)
+            continue;
+        // The selected part, drawn again over its highlight; a selected
+        // break shows as a blank's width after the line.
+        const qsizetype start = i == from.line ? std::min(from.column, line.size()) : 0;
+        const qsizetype end = i == to.line ? std::min(to.column, line.size()) : line.size();
+        const int left = x + lines_.width(line.first(start));
+        int right = x + lines_.width(line.first(end));
+        if (i < to.line)
+            right += metrics.averageCharWidth();
+        const QRect band(left, top, right - left, metrics.lineSpacing());
+        painter.fillRect(band, palette().color(QPalette::Highlight));
+        painter.save();
+        painter.setClipRect(band);
+        painter.setPen(palette().color(QPalette::HighlightedText));
+        draw();
+        painter.restore();
     }
 }
 
@@ -160,50 +177,13 @@ void CompactView::keyPressEvent(QKeyEvent* event)
         QAbstractScrollArea::keyPressEvent(event);
 }
 
-// A click ends the selection; dragging selects whole lines, the view's
-// unit, from the line pressed to the line under the pointer.
-void CompactView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton) {
-        pressedLine_ = lineAt(event->position().toPoint().y());
-        selectNothing();
-    }
-    QAbstractScrollArea::mousePressEvent(event);
-}
-
-void CompactView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton) || pressedLine_ < 0)
-        return QAbstractScrollArea::mouseMoveEvent(event);
-    const int y = event->position().toPoint().y();
-    QScrollBar* rows = verticalScrollBar();
-    if (y < 0)
-        rows->setValue(rows->value() - 1);
-    else if (y >= viewport()->height())
-        rows->setValue(rows->value() + 1);
-    anchor_ = pressedLine_;
-    extent_ = lineAt(y);
-    viewport()->update();
-}
-
-void CompactView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        pressedLine_ = -1;
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-void CompactView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
-}
-
 void CompactView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    QAction* copy = menu.addAction(tr("&Copy"), this, [this] { copySelection(); });
-    copy->setEnabled(anchor_ >= 0);
-    menu.addAction(tr("Select &All"), this, [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, hasSelection(), [this] { copySelection(); });
+    menu.addSeparator();
+    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, true, [this] { selectAll(); });
+    menu.addSeparator();
     addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());
 }
@@ -214,36 +194,63 @@ int CompactView::lineAt(int y) const
     return std::min(row, lines_.lines() - 1);
 }
 
-std::pair<int, int> CompactView::selection() const
+// The place nearest to a point: the column whose left edge is closest.
+CompactView::Place CompactView::placeAt(QPoint point) const
 {
-    if (anchor_ < 0)
-        return {-1, -2};
-    return {std::min(anchor_, extent_), std::max(anchor_, extent_)};
+    const int line = lineAt(point.y());
+    const int x = point.x() - margin + horizontalScrollBar()->value();
+    const QStringView text = lines_.line(line);
+    int left = 0;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const int advance = lines_.width(text.sliced(k, 1));
+        if (x < left + advance / 2)
+            return {line, k};
+        left += advance;
+    }
+    return {line, text.size()};
+}
+
+QString CompactView::selectedText() const
+{
+    const auto [from, to] = selection();
+    QString text;
+    for (int i = from.line; i <= to.line && i < lines_.lines(); ++i) {
+        const QStringView line = lines_.line(i);
+        const qsizetype start = i == from.line ? std::min(from.column, line.size()) : 0;
+        const qsizetype end = i == to.line ? std::min(to.column, line.size()) : line.size();
+        if (i > from.line)
+            text += u'\n';
+        text += line.sliced(start, std::max<qsizetype>(0, end - start));
+    }
+    return text;
 }
 
 void CompactView::selectAll()
 {
-    anchor_ = 0;
-    extent_ = lines_.lines() - 1;
+    anchor_ = {};
+    extent_ = {lines_.lines() - 1, lines_.line(lines_.lines() - 1).size()};
+    offerSelection();
     viewport()->update();
 }
 
 void CompactView::selectNothing()
 {
-    anchor_ = extent_ = -1;
-    viewport()->update();
+    if (hasSelection())
+        viewport()->update();
+    anchor_ = extent_ = {};
+    picked_ = {};
 }
 
 void CompactView::copySelection() const
 {
-    const auto [from, to] = selection();
-    if (from < 0)
-        return;
-    QString text;
-    for (int i = from; i <= std::min(to, lines_.lines() - 1); ++i) {
-        if (i > from)
-            text += u'\n';
-        text += lines_.line(i);
-    }
-    QApplication::clipboard()->setText(text);
+    if (hasSelection())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+// Under X a selection is offered as it is made, for a middle click to paste.
+void CompactView::offerSelection() const
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    if (hasSelection() && clipboard->supportsSelection())
+        clipboard->setText(selectedText(), QClipboard::Selection);
 }

@@ -2,18 +2,27 @@
 // A read-only memo for a text that only grows at its end, as the decimal
 // receive view does: its lines live in a compact store, and only the lines in
 // sight are drawn. It does not wrap; a wide line scrolls sideways. Dragging
-// with the mouse selects whole lines, Select All (Ctrl+A, or the context
-// menu) all of them; Copy (Ctrl+C) puts the selected lines on the clipboard.
-// Whatever is written to the view ends the selection, as in any memo the
-// terminal writes to.
+// with the mouse selects characters, a double click a number, a triple click
+// a line, Select All (Ctrl+A, or the context menu) everything; Copy (Ctrl+C)
+// puts the selection on the clipboard, and under X the selection is offered
+// for a middle click to paste. Whatever is written to the view ends the
+// selection, as in any memo the terminal writes to.
 #pragma once
 
 #include "compact_lines.h"
 #include "digit_glyphs.h"
 
 #include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <memory>
 #include <utility>
+
+// A place between two characters of the decimal view.
+struct CompactPlace {
+    int line = 0;
+    qsizetype column = 0;
+    friend auto operator<=>(const CompactPlace&, const CompactPlace&) = default;
+};
 
 class CompactView final : public QAbstractScrollArea, private LinesListener {
     Q_OBJECT
@@ -34,6 +43,11 @@ public:
     // After a tick: shows the newest written line, scrolled to its end.
     void showNewest(int line);
 
+    using Place = CompactPlace;
+    bool hasSelection() const { return anchor_ != extent_; }
+    QString selectedText() const;
+    Place placeAt(QPoint point) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -44,6 +58,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     CompactView(ReceivedBytes* shared, QWidget* parent);
@@ -51,17 +66,27 @@ private:
     void measureAdvances();
     void updateScrollBars();
     int lineAt(int y) const;
-    std::pair<int, int> selection() const;  // first and last selected line
+    std::pair<Place, Place> selection() const { return std::minmax(anchor_, extent_); }
+    std::pair<Place, Place> numberAt(Place at) const;
+    std::pair<Place, Place> lineWithBreak(Place at) const;
+    void extendTo(QPoint point);
     void selectAll();
     void selectNothing();
     void copySelection() const;
+    void offerSelection() const;
     int rowsInSight() const;
     static constexpr int margin = 2;
 
     std::unique_ptr<ReceivedBytes> ownBytes_;  // when the view keeps its own
     CompactLines lines_;
     DigitGlyphs glyphs_;
-    int anchor_ = -1;       // where the selection began, -1 for none
-    int extent_ = -1;       // where it ends
-    int pressedLine_ = -1;  // the line the left button went down on
+    Place anchor_;  // where the selection began
+    Place extent_;  // where it ends
+    bool pressed_ = false;  // the left button went down in the view
+    // The number or line a double or triple click picked: dragging on from
+    // there selects whole ones.
+    std::pair<Place, Place> picked_;
+    bool pickedLines_ = false;
+    QBasicTimer tripleClick_;
+    QPoint doubleClickPoint_;
 };

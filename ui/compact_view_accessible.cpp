@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compact_view_accessible.h"
 
+#include "announced_text.h"
 #include "compact_view.h"
 
 #include <QAccessibleWidget>
@@ -96,16 +97,32 @@ NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
     }
     change.position = static_cast<int>(offset_);
     // Only the last line grows, and lines are added after it; each break
-    // between two lines counts one character.
-    for (int i = std::max(lines_ - 1, 0); i < count; ++i) {
+    // between two lines counts one character. The lines before the newest
+    // are only counted.
+    const int firstNew = std::max(lines_ - 1, 0);
+    const int firstTold = std::max(firstNew, count - announced::newestLines);
+    qsizetype skipped = 0;
+    for (int i = firstNew; i < count; ++i) {
         const QStringView line = lines.readLine(i);
         const QStringView part = i == lines_ - 1 ? line.mid(last_) : line;
         const bool broken = i != lines_ - 1 && i > 0;
-        offset_ += part.size() + (broken ? 1 : 0);
-        if (broken)
+        const qsizetype size = part.size() + (broken ? 1 : 0);
+        offset_ += size;
+        if (i < firstTold) {
+            skipped += size;
+            continue;
+        }
+        if (broken && i == firstTold)
+            ++skipped;  // the break before the newest lines
+        else if (broken)
             change.added += u'\n';
         change.added += part;
     }
+    if (change.added.size() > announced::mostCharacters) {
+        skipped += change.added.size() - announced::mostCharacters;
+        change.added = change.added.right(announced::mostCharacters);
+    }
+    change.added = announced::text(skipped, change.added);
     lines_ = count;
     last_ = last;
     return change;
@@ -136,7 +153,7 @@ void announceNewText(CompactView& view)
     if (!change.any())
         return;
     if (change.emptied) {
-        QAccessibleTextUpdateEvent emptied(&view, 0, QString(), view.toPlainText());
+        QAccessibleTextUpdateEvent emptied(&view, 0, QString(), change.added);
         QAccessible::updateAccessibility(&emptied);
         return;
     }

@@ -28,8 +28,6 @@ protected:
 
 class MemoLines {
 public:
-    static constexpr qsizetype readLimit = 4096;
-
     virtual ~MemoLines() = default;
 
     // The number of lines, not counting a last line that is empty.
@@ -38,14 +36,18 @@ public:
         const int lines = storedLines();
         return storedLine(lines - 1).isEmpty() ? lines - 1 : lines;
     }
-    // Line i without its break, at most its first 4096 characters; the empty
-    // text when there is no line i. The view is valid until the next write.
+    // Line i without its break, all of it; the empty text when there is no
+    // line i. The view is valid until the next write.
+    //
+    // Reading once gave at most a line's first 4096 characters. As the poll
+    // appends by reading the line and writing it back, a line the person had
+    // pasted more into lost everything past 4096 at the next received byte;
+    // whole, it keeps the person's text, and the poll's length rule ends it.
     QStringView readLine(int i) const
     {
         if (i < 0 || i >= storedLines())
             return {};
-        const QStringView line = storedLine(i);
-        return line.first(std::min(line.size(), readLimit));
+        return storedLine(i);
     }
     // Replaces the characters of line i, keeping its break; nothing happens
     // when there is no line i (an empty last line does exist).
@@ -63,7 +65,7 @@ public:
     qsizetype appendToLine(int i, QStringView more)
     {
         if (const qsizetype length = appendInPlace(i, more); length >= 0)
-            return std::min(length, readLimit);
+            return length;
         if (i < 0 || i >= storedLines())
             return 0;
         QString line = readLine(i).toString();
@@ -78,7 +80,7 @@ public:
     qsizetype appendByte(int i)
     {
         if (const qsizetype length = appendByteInPlace(i); length >= 0)
-            return std::min(length, readLimit);
+            return length;
         return appendToLine(i, newestByteText());
     }
     // What reading line i back gives: readLine(i).size().
@@ -86,7 +88,7 @@ public:
     {
         if (i < 0 || i >= storedLines())
             return 0;
-        return std::min(storedLength(i), readLimit);
+        return storedLength(i);
     }
 
     void listen(LinesListener* listener) { listener_ = listener; }
@@ -122,8 +124,7 @@ protected:
     virtual void replaceLine(int i, const QString& text) = 0;
     virtual void appendBreak() = 0;
     // Appends to line i in place and returns its new length, or returns -1
-    // when this store cannot do so for that line. Only a line that exists and
-    // holds at most readLimit characters may be appended to in place.
+    // when this store cannot do so for that line.
     virtual qsizetype appendInPlace(int i, QStringView more) = 0;
     // Appends the newest received byte to line i where that line is the run
     // of bytes just before it, and returns its new length; else -1.

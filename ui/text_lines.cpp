@@ -90,7 +90,7 @@ QStringView TextLines::newestByteText() const
 qsizetype TextLines::appendInPlace(int i, QStringView more)
 {
     const auto own = ownOf(i);
-    if (own == own_.end() || own->line != i || own->text.size() > readLimit)
+    if (own == own_.end() || own->line != i)
         return -1;
     own->text += more;
     starts_.insertText(i, more.size());

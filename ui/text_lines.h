@@ -36,7 +36,7 @@ public:
     explicit TextLines(const ReceivedBytes& received) : received_(received) {}
 
     int lines() const { return storedLines(); }
-    // All of line i (no 4096 limit); valid until the next call on the store.
+    // All of line i; valid until the next call on the store.
     QStringView line(int i) const { return storedLine(i); }
     // The length of all of line i, 0 when there is none.
     qsizetype lineLength(int i) const;
@@ -70,7 +70,7 @@ protected:
     qsizetype appendByteInPlace(int i) override
     {
         const int last = storedLines() - 1;
-        if (i != last || !lastIsRun_ || lastLength_ > readLimit)
+        if (i != last || !lastIsRun_)
             return -1;
         const qsizetype at = received_.size() - 1;
         const qsizetype end = runs_.end();

@@ -63,6 +63,7 @@ void TextMetrics::setFont(const QFont& font)
     lineSpacing_ = std::ceil(metrics.lineSpacing());
     ascent_ = std::ceil(metrics.ascent());
     advances_.assign(65536, -1.0F);
+    beyondPlane_.clear();
     for (QChar c : codepage::shownCharacters())
         advance(c);
 }
@@ -71,16 +72,29 @@ qreal TextMetrics::measure(QChar c) const
 {
     if (const QStringView name = textmetrics::controlName(c); !name.isEmpty())
         return QFontMetricsF(nameFont_).horizontalAdvance(name.toString()) + 2 * (boxGap + namePadding);
-    if (c.isSurrogate())
-        return 0;
     return QFontMetricsF(font_).horizontalAdvance(c);
+}
+
+qreal TextMetrics::surrogateAdvance(QStringView text, qsizetype k) const
+{
+    const QChar c = text[k];
+    if (c.isLowSurrogate() && k > 0 && text[k - 1].isHighSurrogate())
+        return 0;
+    if (c.isLowSurrogate() || k + 1 == text.size() || !text[k + 1].isLowSurrogate())
+        return advance(QChar::ReplacementCharacter);  // a lone half stands for a character lost
+    const char32_t code = QChar::surrogateToUcs4(c, text[k + 1]);
+    auto known = beyondPlane_.find(code);
+    if (known == beyondPlane_.end())
+        known = beyondPlane_.insert(code, static_cast<float>(QFontMetricsF(font_).horizontalAdvance(
+                                              text.sliced(k, 2).toString())));
+    return *known;
 }
 
 qreal TextMetrics::width(QStringView text) const
 {
     qreal sum = 0;
-    for (QChar c : text)
-        sum += advance(c);
+    for (qsizetype k = 0; k < text.size(); ++k)
+        sum += advanceAt(text, k);
     return sum;
 }
 
@@ -92,13 +106,15 @@ void TextMetrics::wrap(QStringView line, qreal width, std::vector<qsizetype>& ro
     qsizetype afterBlank = -1;
     for (qsizetype k = 0; k < line.size(); ++k) {
         const QChar c = line[k];
-        const qreal a = advance(c);
+        const qreal a = advanceAt(line, k);
         if (c == u' ') {
             x += a;
             afterBlank = k + 1;
             continue;
         }
-        if (x + a > width && k > rowStart) {
+        // Never before a character without advance: the second half of a
+        // pair or a combining mark stays with what it belongs to.
+        if (x + a > width && k > rowStart && a > 0) {
             const qsizetype cut = afterBlank > rowStart ? afterBlank : k;
             rows.push_back(cut);
             rowStart = cut;
@@ -113,7 +129,7 @@ qsizetype TextMetrics::columnAt(QStringView row, qreal x) const
 {
     qreal left = 0;
     for (qsizetype k = 0; k < row.size(); ++k) {
-        const qreal a = advance(row[k]);
+        const qreal a = advanceAt(row, k);
         if (x < left + a / 2)
             return k;
         left += a;
@@ -131,7 +147,7 @@ void TextMetrics::draw(QPainter& painter, QPointF origin, QStringView row, const
             painter.drawText(QPointF(runX, origin.y()), row.sliced(runStart, end - runStart).toString());
     };
     for (qsizetype k = 0; k < row.size(); ++k) {
-        const qreal a = advance(row[k]);
+        const qreal a = advanceAt(row, k);
         const QStringView name = textmetrics::controlName(row[k]);
         if (!name.isEmpty()) {
             drawRun(k);

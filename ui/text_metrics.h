@@ -6,10 +6,13 @@
 // is drawn without shaping, so a row's width is the sum of its advances: a
 // line is wrapped without laying it out, and only the rows in sight are
 // ever drawn. Control codes and the code page's undefined bytes are drawn as
-// their short names in small letters inside a box.
+// their short names in small letters inside a box. A character beyond the
+// Basic Multilingual Plane (two UTF-16 units) has its advance on its first
+// unit and none on its second.
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QStringView>
 #include <vector>
 
@@ -40,6 +43,12 @@ public:
             known = static_cast<float>(measure(c));
         return known;
     }
+    // The advance of text[k], a surrogate pair counted as one character.
+    qreal advanceAt(QStringView text, qsizetype k) const
+    {
+        const QChar c = text[k];
+        return c.isSurrogate() ? surrogateAdvance(text, k) : advance(c);
+    }
     qreal width(QStringView text) const;
     // Where the rows of a line begin when wrapped at width: after the last
     // blank that fits, else after the last character that fits; blanks may
@@ -53,10 +62,12 @@ public:
 
 private:
     qreal measure(QChar c) const;
+    qreal surrogateAdvance(QStringView text, qsizetype k) const;
 
     QFont font_;
     QFont nameFont_;
     qreal lineSpacing_ = 1;
     qreal ascent_ = 1;
     mutable std::vector<float> advances_;
+    mutable QHash<char32_t, float> beyondPlane_;  // pairs, on first sight
 };

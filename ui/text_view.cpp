@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_view.h"
 
+#include "announced_text.h"
 #include "quiet_scroll_bar.h"
+#include "text_boundaries.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,6 +25,7 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
+    setAcceptDrops(true);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -46,11 +49,12 @@ void TextView::setPlainText(const QString& text)
 
 void TextView::startOver()
 {
+    undo_.clear();
     caret_ = anchor_ = {};
     top_ = {};
     edited();
     if (QAccessible::isActive()) {
-        QAccessibleTextUpdateEvent emptied(this, 0, QString(), toPlainText());
+        QAccessibleTextUpdateEvent emptied(this, 0, QString(), announcedSince(lines_, {0, 0}));
         QAccessible::updateAccessibility(&emptied);
     }
     knowEnd();
@@ -153,10 +157,10 @@ TextPosition TextView::inRow(Row row, qreal x) const
     const qsizetype from = rows[r];
     const QStringView line = lines_.line(row.line);
     const qsizetype to = r + 1 < rows.size() ? rows[r + 1] : line.size();
-    qsizetype column = from + metrics_.columnAt(line.sliced(from, to - from), x);
+    qsizetype column = textboundaries::characterBoundary(line, from + metrics_.columnAt(line.sliced(from, to - from), x));
     // The end of a wrapped row is the start of the next: stay on this one.
-    if (column == to && r + 1 < rows.size() && column > from)
-        --column;
+    if (column >= to && r + 1 < rows.size() && to > from)
+        column = std::max(from, textboundaries::previousCharacter(line, to));
     return {row.line, column};
 }
 
@@ -222,7 +226,7 @@ QRect TextView::characterRect(TextPosition at) const
             return {};
     }
     const QStringView line = lines_.line(at.line);
-    const qreal width = at.column < line.size() ? metrics_.advance(line[at.column]) : 1;
+    const qreal width = at.column < line.size() ? metrics_.advanceAt(line, at.column) : 1;
     return QRectF(margin + xOf(at), y, width, metrics_.lineSpacing()).toAlignedRect();
 }
 
@@ -241,6 +245,7 @@ void TextView::showNewest(int first, int line)
 {
     if (line < 0)
         return;
+    undo_.received(first);
     rowsLine_ = -1;
     const Row oldTop = top_;
     const TextPosition oldCaret = caret_;
@@ -257,7 +262,8 @@ void TextView::showNewest(int first, int line)
     tellCaret();
 }
 
-// A screen reader follows received text as it is added at the end. Text a
+// A screen reader follows received text as it is added at the end, told
+// the newest lines of what a tick added. Text a
 // tick wrote into an earlier line (the person's edits moved the current line
 // up) is not told as added; the reader reads it where the caret goes.
 void TextView::announceAdded(int first)
@@ -265,7 +271,7 @@ void TextView::announceAdded(int first)
     const bool atTheEnd = first >= knownLines_ - 1 && knownLines_ <= lines_.lines();
     if (QAccessible::isActive() && atTheEnd &&
         (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
-        const QString added = lines_.text({knownLines_ - 1, knownLastLength_}, lines_.end());
+        const QString added = announcedSince(lines_, {knownLines_ - 1, knownLastLength_});
         QAccessibleTextInsertEvent inserted(this, static_cast<int>(knownEnd_), added);
         QAccessible::updateAccessibility(&inserted);
     }
@@ -334,19 +340,46 @@ void TextView::caretMoved(bool keepSelection)
 
 void TextView::insert(const QString& text)
 {
-    const TextPosition from = std::min(anchor_, caret_);
+    edit(std::min(anchor_, caret_), std::max(anchor_, caret_), text, TextUndo::Typing);
+}
+
+void TextView::edit(TextPosition from, TextPosition to, const QString& text, TextUndo::Kind kind)
+{
     const bool told = QAccessible::isActive();
-    const int at = told ? static_cast<int>(offsetOf(from)) : 0;
-    const QString removed = told ? selectedText() : QString();
-    caret_ = lines_.replace(from, std::max(anchor_, caret_), text);
+    const QString removed = told ? lines_.text(from, to) : QString();
+    caret_ = undo_.edit(lines_, from, to, text, kind);
+    replaced(from, removed, told);
+}
+
+// After the text from from to the caret took the place of removed.
+void TextView::replaced(TextPosition from, const QString& removed, bool told)
+{
     anchor_ = caret_;
     edited();
     knowEnd();
     if (told) {
-        QAccessibleTextUpdateEvent event(this, at, removed, lines_.text(from, caret_));
+        QAccessibleTextUpdateEvent event(this, static_cast<int>(offsetOf(from)), removed, lines_.text(from, caret_));
         QAccessible::updateAccessibility(&event);
         tellCaret();
     }
+}
+
+void TextView::undo()
+{
+    if (undo_.canUndo())
+        retraced(undo_.undo(lines_));
+}
+
+void TextView::redo()
+{
+    if (undo_.canRedo())
+        retraced(undo_.redo(lines_));
+}
+
+void TextView::retraced(const TextUndo::Change& change)
+{
+    caret_ = change.end;
+    replaced(change.from, change.removed, QAccessible::isActive());
 }
 
 void TextView::tellCaret()
@@ -374,8 +407,10 @@ void TextView::cut()
 void TextView::paste(QClipboard::Mode from)
 {
     const QMimeData* data = QApplication::clipboard()->mimeData(from);
-    if (data && !data->formats().isEmpty() && data->hasText())
-        insert(data->text());
+    if (data && !data->formats().isEmpty() && data->hasText()) {
+        undo_.endStep();
+        edit(std::min(anchor_, caret_), std::max(anchor_, caret_), data->text(), TextUndo::Other);
+    }
 }
 
 // Under X a selection is offered as it is made, for a middle click to paste.
@@ -389,7 +424,7 @@ void TextView::offerSelection() const
 void TextView::deleteSelection()
 {
     if (hasSelection())
-        insert({});
+        edit(std::min(anchor_, caret_), std::max(anchor_, caret_), {}, TextUndo::Other);
 }
 
 // As in Qt's own memos, selecting everything leaves the view where it is.
@@ -472,6 +507,10 @@ void TextView::paintEvent(QPaintEvent* event)
             } else if (caretShown_) {
                 painter.fillRect(QRectF(x, y, 1, spacing), text);
             }
+        }
+        if (dropAt_.line == row.line && dropAt_.column >= start && (dropAt_.column < end || lastRow)) {
+            const qreal x = margin + metrics_.width(shown.first(dropAt_.column - start));
+            painter.fillRect(QRectF(x, y, 1, spacing), text);
         }
         if (next == row)
             break;

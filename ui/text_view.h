@@ -2,15 +2,19 @@
 // The text receive view: an editable memo over the compact store of its
 // lines. Long lines wrap at the right edge; only the rows in sight are laid
 // out and drawn, so a huge text costs what is on screen. The vertical scroll
-// bar counts lines. The caret is placed by a click; dragging, Shift with the
-// movement keys, a double click (a word) and Select All select; Copy, Cut,
-// Paste and Delete work by key and context menu, and under X a middle click
-// pastes the selection; Enter is a line break and Tab moves the focus on.
+// bar counts lines. It edits as Qt's own text fields do: the caret steps by
+// characters as a reader sees them and by words, a click places it, dragging,
+// Shift with the movement keys, a double click (a word), a triple click (a
+// line) and Select All select, a selection can be dragged elsewhere (with
+// Ctrl: copied); Undo, Redo, Cut, Copy, Paste and Delete work by key and
+// context menu, and under X a middle click pastes the selection; Enter is a
+// line break, Tab moves the focus on, Ctrl+Up and Ctrl+Down scroll a row.
 // A screen reader reads the text and is told what each tick adds.
 #pragma once
 
 #include "text_lines.h"
 #include "text_metrics.h"
+#include "text_undo.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -53,6 +57,11 @@ public:
     void selectAll();
     // Replaces the selection by text, as typing does.
     void insert(const QString& text);
+    // The person's edits since the last received byte that ended them.
+    void undo();
+    void redo();
+    bool canUndo() const { return undo_.canUndo(); }
+    bool canRedo() const { return undo_.canRedo(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -65,6 +74,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
@@ -102,11 +115,18 @@ private:
     qreal xOf(TextPosition at) const;
     bool handleMovement(QKeyEvent* event);
     TextPosition moved(int key, Qt::KeyboardModifiers modifiers);
-    TextPosition wordStart(TextPosition at) const;
-    TextPosition wordEnd(TextPosition at) const;
+    bool handleDeletion(QKeyEvent* event);
+    bool handleLineEndAlias(QKeyEvent* event);
+    void edit(TextPosition from, TextPosition to, const QString& text, TextUndo::Kind kind);
+    void replaced(TextPosition from, const QString& removed, bool told);
+    void retraced(const TextUndo::Change& change);
     std::pair<TextPosition, TextPosition> wordAt(TextPosition at) const;
+    std::pair<TextPosition, TextPosition> lineAt(TextPosition at) const;
     void restartBlink();
     void dragTo(QPoint point);
+    void startDrag();
+    bool stillDragged() const;
+    void moveSelection(TextPosition at);
 
     TextLines lines_;
     TextMetrics metrics_;
@@ -115,7 +135,17 @@ private:
     Row top_;
     qreal desiredX_ = -1;  // the caret's x kept over rows of different widths
     bool dragging_ = false;
-    std::pair<TextPosition, TextPosition> word_;  // the word a double click selected, while dragging on
+    // The word or line a double or triple click selected, while dragging on
+    // selects whole ones.
+    std::pair<TextPosition, TextPosition> picked_;
+    bool pickedLines_ = false;
+    QBasicTimer tripleClick_;  // after a double click, while a third click selects the line
+    QPoint doubleClickPoint_;
+    QPoint pressPoint_;
+    bool mightDrag_ = false;  // pressed inside the selection: a move may drag it
+    std::pair<TextPosition, TextPosition> dragged_;  // the selection being dragged away
+    TextPosition dropAt_{-1, 0};  // where a drag over the view would drop
+    TextUndo undo_;
     bool caretShown_ = false;
     QString preedit_;
     // The end of the text as a screen reader was last told it.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the keyboard, the mouse and input methods do in the text receive view.
+// What the keyboard and input methods do in the text receive view.
 #include "text_view.h"
 
-#include "save_as_action.h"
+#include "text_boundaries.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,31 +18,14 @@
 
 // ---- Keys ----
 
-TextPosition TextView::wordStart(TextPosition at) const
-{
-    const QStringView line = lines_.line(at.line);
-    while (at.column > 0 && !line[at.column - 1].isLetterOrNumber())
-        --at.column;
-    while (at.column > 0 && line[at.column - 1].isLetterOrNumber())
-        --at.column;
-    return at;
-}
-
-TextPosition TextView::wordEnd(TextPosition at) const
-{
-    const QStringView line = lines_.line(at.line);
-    while (at.column < line.size() && !line[at.column].isLetterOrNumber())
-        ++at.column;
-    while (at.column < line.size() && line[at.column].isLetterOrNumber())
-        ++at.column;
-    return at;
-}
-
 TextPosition TextView::moved(int key, Qt::KeyboardModifiers modifiers)
 {
+    using namespace textboundaries;
     const bool control = modifiers & Qt::ControlModifier;
     TextPosition at = caret_;
     const int lastLine = lines_.lines() - 1;
+    const QStringView line = lines_.line(at.line);
+    const qsizetype length = line.size();
     const auto verticalBy = [&](int rows) {
         if (desiredX_ < 0)
             desiredX_ = xOf(caret_);
@@ -52,21 +35,18 @@ TextPosition TextView::moved(int key, Qt::KeyboardModifiers modifiers)
             return rows < 0 ? TextPosition{0, 0} : lines_.end();
         return inRow(to, desiredX_);
     };
+    // A step past either end of a line goes on to the next or previous line.
+    if ((key == Qt::Key_Left || key == Qt::Key_Right) && (at.column == 0 || at.column == length)) {
+        if (key == Qt::Key_Left && at.column == 0)
+            return at.line > 0 ? TextPosition{at.line - 1, lines_.lineLength(at.line - 1)} : at;
+        if (key == Qt::Key_Right && at.column == length)
+            return at.line < lastLine ? TextPosition{at.line + 1, 0} : at;
+    }
     switch (key) {
     case Qt::Key_Left:
-        if (control)
-            return at.column == 0 && at.line > 0 ? TextPosition{at.line - 1, lines_.lineLength(at.line - 1)}
-                                                 : wordStart(at);
-        if (at.column > 0)
-            return {at.line, at.column - 1};
-        return at.line > 0 ? TextPosition{at.line - 1, lines_.lineLength(at.line - 1)} : at;
+        return {at.line, control ? previousWord(line, at.column) : previousCharacter(line, at.column)};
     case Qt::Key_Right:
-        if (control)
-            return at.column == lines_.lineLength(at.line) && at.line < lastLine ? TextPosition{at.line + 1, 0}
-                                                                                : wordEnd(at);
-        if (at.column < lines_.lineLength(at.line))
-            return {at.line, at.column + 1};
-        return at.line < lastLine ? TextPosition{at.line + 1, 0} : at;
+        return {at.line, control ? nextWord(line, at.column) : nextCharacter(line, at.column)};
     case Qt::Key_Up:
         return verticalBy(-1);
     case Qt::Key_Down:
@@ -88,7 +68,7 @@ TextPosition TextView::moved(int key, Qt::KeyboardModifiers modifiers)
             return lines_.end();
         const std::vector<qsizetype>& rows = rowsOf(at.line);
         const auto next = static_cast<std::size_t>(rowOf(at)) + 1;
-        return {at.line, next < rows.size() ? rows[next] - 1 : lines_.lineLength(at.line)};
+        return {at.line, next < rows.size() ? previousCharacter(line, rows[next]) : length};
     }
     default:
         return at;
@@ -108,6 +88,12 @@ bool TextView::handleMovement(QKeyEvent* event)
     const bool extend = modifiers & Qt::ShiftModifier;
     const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
                           event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    // Ctrl+Up and Ctrl+Down scroll a row and leave the caret where it is.
+    if (vertical && modifiers == Qt::ControlModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        setTop(event->key() == Qt::Key_Up ? rowsBefore(top_, 1) : rowsAfter(top_, 1));
+        return true;
+    }
     if (!extend && hasSelection() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
         !(modifiers & Qt::ControlModifier)) {
         // An arrow ends a selection at the side it points to.
@@ -117,9 +103,67 @@ bool TextView::handleMovement(QKeyEvent* event)
     }
     if (!vertical)
         desiredX_ = -1;
+    undo_.endStep();
     caretMoved(extend);
     if (extend)
         offerSelection();
+    return true;
+}
+
+// The desktop's other keys for the ends of a line (Ctrl+E under X) do as
+// Home and End do.
+bool TextView::handleLineEndAlias(QKeyEvent* event)
+{
+    static const std::initializer_list<std::tuple<QKeySequence::StandardKey, Qt::Key, Qt::KeyboardModifiers>>
+        aliases = {{QKeySequence::MoveToStartOfLine, Qt::Key_Home, Qt::NoModifier},
+                   {QKeySequence::MoveToEndOfLine, Qt::Key_End, Qt::NoModifier},
+                   {QKeySequence::SelectStartOfLine, Qt::Key_Home, Qt::ShiftModifier},
+                   {QKeySequence::SelectEndOfLine, Qt::Key_End, Qt::ShiftModifier}};
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End)
+        return false;
+    for (const auto& [standard, key, modifiers] : aliases) {
+        if (event->matches(standard)) {
+            QKeyEvent alias(QEvent::KeyPress, key, modifiers);
+            return handleMovement(&alias);
+        }
+    }
+    return false;
+}
+
+// Backspace takes back the code point before the caret, Delete the
+// character after it, and with Ctrl both a word; any of them a selection.
+bool TextView::handleDeletion(QKeyEvent* event)
+{
+    // Where the desktop's keys have it (Ctrl+K under X): from the anchor to
+    // the end of the caret's line.
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        if (const TextPosition end{caret_.line, lines_.lineLength(caret_.line)}; anchor_ != end)
+            edit(std::min(anchor_, end), std::max(anchor_, end), {}, TextUndo::Other);
+        return true;
+    }
+    const bool wordBack = event->matches(QKeySequence::DeleteStartOfWord);
+    const bool wordOn = event->matches(QKeySequence::DeleteEndOfWord);
+    const bool back = wordBack || (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
+    const bool on = wordOn || (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier));
+    if (!back && !on)
+        return false;
+    if (hasSelection()) {
+        edit(std::min(anchor_, caret_), std::max(anchor_, caret_), {}, TextUndo::Other);
+        return true;
+    }
+    TextPosition from = caret_;
+    TextPosition to = caret_;
+    if (wordBack || wordOn) {
+        (wordBack ? from : to) = moved(wordBack ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+    } else if (back) {
+        from = caret_.column > 0 ? TextPosition{caret_.line, textboundaries::previousCodePoint(
+                                                                 lines_.line(caret_.line), caret_.column)}
+                                 : moved(Qt::Key_Left, Qt::NoModifier);
+    } else {
+        to = moved(Qt::Key_Right, Qt::NoModifier);
+    }
+    if (from != to)
+        edit(from, to, {}, back ? TextUndo::Backspace : TextUndo::Delete);
     return true;
 }
 
@@ -131,9 +175,25 @@ QString typedText(const QKeyEvent& event)
 {
     const QString text = event.text();
     const bool command = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint(); }))
+    if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); }))
         return {};
     return text;
+}
+
+// Ctrl+Z takes back; Ctrl+Shift+Z and Ctrl+Y do again, whatever the
+// desktop's own keys for them.
+bool isUndo(const QKeyEvent& event)
+{
+    return event.matches(QKeySequence::Undo) ||
+           (event.key() == Qt::Key_Z && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+}
+
+bool isRedo(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    return event.matches(QKeySequence::Redo) ||
+           (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
+           (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
 }
 
 }  // namespace
@@ -143,18 +203,18 @@ void TextView::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (event->matches(QKeySequence::SelectAll)) {
         selectAll();
+    } else if (isUndo(*event)) {
+        undo();
+    } else if (isRedo(*event)) {
+        redo();
     } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::Cut)) {
         cut();
     } else if (event->matches(QKeySequence::Paste)) {
         paste();
-    } else if (handleMovement(event)) {
-        // moved the caret
-    } else if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
-        if (!hasSelection())
-            caret_ = moved(key == Qt::Key_Backspace ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
-        deleteSelection();
+    } else if (handleLineEndAlias(event) || handleMovement(event) || handleDeletion(event)) {
+        // moved the caret, or deleted
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         insert(QStringLiteral("\n"));
     } else if (const QString text = typedText(*event); !text.isEmpty()) {
@@ -163,116 +223,6 @@ void TextView::keyPressEvent(QKeyEvent* event)
         return QAbstractScrollArea::keyPressEvent(event);
     }
     event->accept();
-}
-
-// ---- Mouse ----
-
-void TextView::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::MiddleButton && QApplication::clipboard()->supportsSelection()) {
-        caret_ = anchor_ = positionAtPoint(event->position().toPoint());
-        paste(QClipboard::Selection);
-        return;
-    }
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mousePressEvent(event);
-    preedit_.clear();
-    caret_ = positionAtPoint(event->position().toPoint());
-    desiredX_ = -1;
-    dragging_ = true;
-    word_ = {};
-    caretMoved(event->modifiers() & Qt::ShiftModifier);
-}
-
-void TextView::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
-        return QAbstractScrollArea::mouseMoveEvent(event);
-    dragPoint_ = event->position().toPoint();
-    const bool outside = dragPoint_.y() < 0 || dragPoint_.y() >= viewport()->height();
-    if (outside && !dragScroll_.isActive())
-        dragScroll_.start(50, this);
-    else if (!outside)
-        dragScroll_.stop();
-    dragTo(dragPoint_);
-}
-
-// Above or below the view a drag scrolls a row at a time, also while the
-// pointer rests there.
-void TextView::dragTo(QPoint point)
-{
-    if (point.y() < 0)
-        setTop(rowsBefore(top_, 1));
-    else if (point.y() >= viewport()->height())
-        setTop(rowsAfter(top_, 1));
-    point.setY(std::clamp(point.y(), 0, viewport()->height() - 1));
-    caret_ = positionAtPoint(point);
-    if (word_.first != word_.second) {
-        if (caret_ < word_.first) {
-            anchor_ = word_.second;
-            caret_ = wordAt(caret_).first;
-        } else {
-            anchor_ = word_.first;
-            caret_ = std::max(word_.second, wordAt(caret_).second);
-        }
-    }
-    caretMoved(true);
-}
-
-void TextView::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && dragging_) {
-        dragging_ = false;
-        dragScroll_.stop();
-        offerSelection();
-    }
-    QAbstractScrollArea::mouseReleaseEvent(event);
-}
-
-// The word at a position, or the one character there when it is not in a word.
-std::pair<TextPosition, TextPosition> TextView::wordAt(TextPosition at) const
-{
-    const QStringView line = lines_.line(at.line);
-    TextPosition from = at;
-    TextPosition to = at;
-    while (from.column > 0 && line[from.column - 1].isLetterOrNumber())
-        --from.column;
-    while (to.column < line.size() && line[to.column].isLetterOrNumber())
-        ++to.column;
-    if (from == to && to.column < line.size())
-        ++to.column;
-    return {from, to};
-}
-
-// A double click selects a word; dragging on from there selects whole words.
-void TextView::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QAbstractScrollArea::mouseDoubleClickEvent(event);
-    std::tie(anchor_, caret_) = wordAt(positionAtPoint(event->position().toPoint()));
-    word_ = {anchor_, caret_};
-    dragging_ = true;
-    caretMoved(true);
-}
-
-void TextView::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    const auto shortcut = [](QKeySequence::StandardKey key) {
-        return u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
-    };
-    menu.addAction(tr("Cu&t") + shortcut(QKeySequence::Cut), this, &TextView::cut)->setEnabled(hasSelection());
-    menu.addAction(tr("&Copy") + shortcut(QKeySequence::Copy), this, &TextView::copy)->setEnabled(hasSelection());
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    menu.addAction(tr("&Paste") + shortcut(QKeySequence::Paste), this, [this] { paste(); })
-        ->setEnabled(data && !data->formats().isEmpty() && data->hasText());
-    menu.addAction(tr("&Delete"), this, &TextView::deleteSelection)->setEnabled(hasSelection());
-    menu.addSeparator();
-    menu.addAction(tr("Select &All") + shortcut(QKeySequence::SelectAll), this, &TextView::selectAll)
-        ->setEnabled(lines_.lines() > 1 || lines_.lineLength(0) > 0);
-    menu.addSeparator();
-    addSaveAsAction(menu, this, [this] { return toPlainText(); });
-    menu.exec(event->globalPos());
 }
 
 // ---- Input methods (and the composing of dead keys) ----
@@ -347,6 +297,8 @@ void TextView::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == dragScroll_.timerId())
         return dragTo(dragPoint_);
+    if (event->timerId() == tripleClick_.timerId())
+        return tripleClick_.stop();
     if (event->timerId() != blink_.timerId())
         return QAbstractScrollArea::timerEvent(event);
     caretShown_ = !caretShown_;

@@ -5,6 +5,7 @@ bytes that were not selected."""
 
 import os
 import subprocess
+import time
 import unittest
 
 from terminal_under_x import TerminalUnderX, wait_for
@@ -72,12 +73,25 @@ class DecimalViewTest(unittest.TestCase):
 
     def test_received_bytes_end_a_dragged_selection(self):
         shown = self.start_with(b"AB")
-        self.t.drag(ROW_0, (ROW_0[0] + 60, ROW_0[1]))
+        self.t.drag((VIEW[0] + 1, ROW_0[1]), (VIEW[0] + VIEW[2] - 20, ROW_0[1]))
         self.mark_clipboard()
         self.t.key("ctrl+c")
         wait_for(lambda: self.t.clipboard() == shown, what="the dragged line copied")
         self.receive(b"C")
         self.assertEqual(self.copy_then_select_all(), MARK)
+
+    def test_double_click_offers_a_number_for_a_middle_click(self):
+        self.start_with(b"AB\xc8")
+        # Digits are 6 pixels wide, blanks 3: "66" from 15 to 27, "200 " ends at 51.
+        text_left = VIEW[0] + 3
+        self.t.double_click(text_left + 20, ROW_0[1])
+        wait_for(lambda: self.t.primary_selection() == "66", what="the number offered as the selection")
+        time.sleep(1)  # past the time in which a third click selects the line
+        self.t.drag((text_left + 16, ROW_0[1]), (text_left + 47, ROW_0[1]))
+        wait_for(lambda: self.t.primary_selection() == "66 200", what="the dragged characters offered")
+        self.mark_clipboard()
+        self.t.key("ctrl+c")
+        wait_for(lambda: self.t.clipboard() == "66 200", what="the dragged characters copied")
 
 
 if __name__ == "__main__":

@@ -85,6 +85,32 @@ class DesktopTest(unittest.TestCase):
                     for n in find_all(self.app, "combo box")}
         self.assertEqual(labelled, {name: [name] for name in SELECTORS})
 
+    def test_1_the_window_is_a_frame_that_reads_column_by_column(self):
+        window = self.app[0]
+        self.assertEqual(window.getRoleName(), "frame")
+        # The status text's name is the port's state; it stands between Open and Close.
+        names = ["<status>" if n.name.endswith("geöffnet") else n.name for n in window]
+        self.assertEqual(names, [
+            "COM", "COM", "Baud", "Baud", "Parity", "Parity", "Bits", "Bits", "Stop", "Stop",
+            "Puffer", "Puffer", "Open", "<status>", "Close", "DTR", "RTS", "TXD", "CTS", "DSR", "RI", "DCD",
+            "127  zum Start ", "des MONITORS", "Bytes senden", "Monitor Start", "TELMUR", "RESET",
+            "Text an TELMUR senden", "(Gross- und Kleinbuchstaben)", "Text senden", "Alle Memos löschen",
+            "Bytes -->", "von TELMUR", "Empfangene Bytes dezimal",
+            "Text  -->", "von TELMUR", "Empfangener Text"])
+        self.assertEqual([window[i].getIndexInParent() for i in range(window.childCount)],
+                         list(range(window.childCount)))
+
+        def related(node, relation):
+            return [r.getTarget(i).name for r in node.getRelationSet() if r.getRelationType() == relation
+                    for i in range(r.getNTargets())]
+        captions = {n.name: sorted(related(n, self.pyatspi.RELATION_LABELLED_BY))
+                    for n in window if n.getRoleName() == "text"}
+        self.assertEqual(captions, {"Bytes senden": ["127  zum Start ", "des MONITORS"],
+                                    "Text senden": ["(Gross- und Kleinbuchstaben)", "Text an TELMUR senden"],
+                                    "Empfangene Bytes dezimal": ["Bytes -->", "von TELMUR"],
+                                    "Empfangener Text": ["Text  -->", "von TELMUR"]})
+        self.assertEqual(related(window[0], self.pyatspi.RELATION_LABEL_FOR), ["COM"])
+
     def test_2_the_decimal_view_reads_its_numbers_and_follows_new_ones(self):
         heard = []
         self.pyatspi.Registry.registerEventListener(

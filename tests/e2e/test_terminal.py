@@ -202,7 +202,9 @@ class TerminalTest(unittest.TestCase):
         self.board.write(b"B")
         self.t.click(*MEMO_TEXT_OUT)
         self.t.type("q")
-        self.assertEqual(self.board.read(1, timeout=1.0), b"")
+        # Closed, the pseudo-terminal is back as it was found, echo on, so
+        # the board's own byte may come back from it; the typed one never goes out.
+        self.assertNotIn(b"q", self.board.read(2, timeout=1.0).lower())
         self.assertEqual(self.t.copy_all_of(*MEMO_BIN_IN), "65 ")
 
 

@@ -8,6 +8,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 from terminal_under_x import TerminalUnderX, wait_for
@@ -189,7 +190,8 @@ class TextViewTest(unittest.TestCase):
         self.t.mouse_down_at(LEFT + 55, row_y(0))
         self.t.mouse_to(LEFT + 110, row_y(0))
         self.t.mouse_up()
-        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "bravissimo gamma")
+        # The picture of a 13 is a symbol, no punctuation: part of the word, as in any Qt text field.
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "bravissimo gamma" + CR)
         self.t.drag((LEFT, row_y(1)), (LEFT, row_y(3)))
         self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one" + CR + "\ntwo" + CR + "\n")
 
@@ -217,15 +219,71 @@ class TextViewTest(unittest.TestCase):
         self.t.click(LEFT, row_y(0))
         self.t.key("shift+End")
         menu = (LEFT + 20, row_y(0))
-        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "c")), "menu text" + CR)
-        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "t")), "menu text" + CR)
+        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "k")), "menu text" + CR)  # Kopieren
+        self.assertEqual(self.copied(lambda: self.choose_from_menu(*menu, "a")), "menu text" + CR)  # Ausschneiden
         self.t.click(LEFT, row_y(1))
-        self.choose_from_menu(LEFT + 20, row_y(1), "p")
+        self.choose_from_menu(LEFT + 20, row_y(1), "udiaeresis")  # Einfügen
         self.assertEqual(self.lines(), ["", "menu text" + CR])
-        self.choose_from_menu(LEFT + 20, row_y(1), "a")  # Select All
-        self.choose_from_menu(LEFT + 20, row_y(1), "d")  # Delete
+        self.choose_from_menu(LEFT + 20, row_y(1), "w")  # Alles auswählen
+        self.choose_from_menu(LEFT + 20, row_y(1), "l")  # Löschen
         self.t.type("#")
         self.assertEqual(self.view_text(), "#")
+        self.choose_from_menu(LEFT + 20, row_y(0), "r")  # Rückgängig: the typing
+        self.choose_from_menu(LEFT + 20, row_y(0), "r")  # and the deletion
+        self.assertEqual(self.lines(), ["", "menu text" + CR])
+        self.choose_from_menu(LEFT + 20, row_y(0), "h")  # Wiederherstellen
+        self.t.key("ctrl+End")
+        self.t.type("#")
+        self.assertEqual(self.view_text(), "#")
+
+    def test_undo_and_redo_with_the_keyboard(self):
+        self.fill(b"first\r\n")
+        self.t.click(LEFT, row_y(1))
+        self.t.type("abc def")
+        self.t.key("Return")
+        self.t.type("gh")
+        self.t.key("ctrl+z")
+        self.assertEqual(self.lines(), ["first" + CR, "abc def", ""])
+        self.t.key("ctrl+z", "ctrl+z")
+        self.assertEqual(self.lines(), ["first" + CR, ""])
+        self.t.key("ctrl+shift+z")
+        self.assertEqual(self.lines(), ["first" + CR, "abc def"])
+        self.t.key("ctrl+y")
+        self.assertEqual(self.lines(), ["first" + CR, "abc def", ""])
+
+    def test_received_text_ends_the_history_of_its_line(self):
+        self.fill(b"first\r\n")
+        self.t.click(LEFT, row_y(1))
+        self.t.type("typed")
+        self.t.board.write(b"+")
+        self.wait_for_text("first" + CR + "\ntyped+")
+        self.t.key("ctrl+End", "ctrl+z")
+        self.t.type("!")
+        self.assertEqual(self.lines(), ["first" + CR, "typed+!"])
+
+    def test_a_selection_dragged_elsewhere_moves_and_with_ctrl_copies(self):
+        self.fill(b"alpha bravissimo gamma\r\n")
+        self.t.double_click(LEFT + 55, row_y(0))
+        time.sleep(1)  # past the time in which a third click selects the line
+        self.t.drag((LEFT + 55, row_y(0)), (LEFT + 10, row_y(1)))
+        self.assertEqual(self.lines(), ["alpha  gamma" + CR, "bravissimo"])
+        self.t.key("ctrl+z")
+        self.assertEqual(self.lines(), ["alpha bravissimo gamma" + CR, ""])
+        # With Ctrl held at the drop the text is copied.
+        self.t.double_click(LEFT + 55, row_y(0))
+        time.sleep(1)
+        self.t.x("xdotool", "keydown", "ctrl")
+        try:
+            self.t.drag((LEFT + 55, row_y(0)), (LEFT + 10, row_y(1)))
+        finally:
+            self.t.x("xdotool", "keyup", "ctrl")
+        self.assertEqual(self.lines(), ["alpha bravissimo gamma" + CR, "bravissimo"])
+
+    def test_triple_click_selects_the_line(self):
+        self.fill(b"one two\r\nthree\r\n")
+        self.t.x("xdotool", "mousemove", "--window", self.t.window, str(LEFT + 10), str(row_y(0)),
+                 "click", "--repeat", "3", "--delay", "60", "1")
+        self.assertEqual(self.copied(lambda: self.t.key("ctrl+c")), "one two" + CR + "\n")
 
     def test_tab_moves_the_focus_on_rather_than_into_the_text(self):
         self.fill(b"kept\r\n")
@@ -287,6 +345,17 @@ class TextViewTest(unittest.TestCase):
         self.t.click(*CLEAR)
         self.t.board.write(b"q")
         self.wait_for_text("q")
+
+    def test_a_long_paste_into_the_current_line_is_kept_whole(self):
+        self.fill(b"AB")
+        pasted = "y" * 5000
+        self.put_on_clipboard(pasted)
+        self.t.click(LEFT, row_y(0))
+        self.t.key("ctrl+End", "ctrl+v")
+        self.wait_for_text("AB" + pasted, what="the pasted line")
+        # The next byte ends the line, longer than 64 characters, after it.
+        self.t.board.write(b"CD")
+        self.wait_for_text("AB" + pasted + "C\nD")
 
     def test_control_codes_copy_as_their_pictures(self):
         self.t.click(*CLEAR)

@@ -139,6 +139,19 @@ void farEndReadsBackTheSettings(const SettingsRow& row)
           "COMINFO says \"" + info() + "\"");
 }
 
+// The next program finds the line as this one found it.
+void closePutsBackTheLineFoundAtOpen()
+{
+    const std::string found = ask("settings");
+    if (!opens("COM7:1200,N,7 ,2", 7))
+        return;
+    const std::string opened = ask("settings");
+    check(opened != found, "OPENCOM changed nothing the far end can see: " + opened);
+    CLOSECOM();
+    const std::string after = ask("settings");
+    check(after == found, "CLOSECOM left \"" + after + "\", OPENCOM found \"" + found + "\"");
+}
+
 void saysWhatAPseudoTerminalCannotDo()
 {
     opens("COM7:1200,N,7,2", 7);
@@ -349,6 +362,7 @@ int main()
     for (const SettingsRow& row : settingsRows)
         rows.push_back({std::string("settings read back by the far end: ") + row.name,
                         [&row] { farEndReadsBackTheSettings(row); }, row.underWine});
+    rows.push_back({"CLOSECOM puts back the line OPENCOM found", closePutsBackTheLineFoundAtOpen});
     rows.push_back({"a pseudo-terminal has no modem lines, but break", saysWhatAPseudoTerminalCannotDo});
     rows.push_back({"all 256 byte values both ways", passesAll256ByteValuesBothWays});
     rows.push_back({"a 4 MiB flood, nothing lost", readsAFloodCompletely});
