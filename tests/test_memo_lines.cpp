@@ -21,6 +21,8 @@ struct Store {
     virtual void write(int i, const QString& text) { lines().writeLine(i, text); }
     // Appends to line i, as the store's writer would; returns the length read back.
     virtual qsizetype append(int i, QStringView more) { return lines().appendToLine(i, more); }
+    // How the store shows a received byte.
+    virtual QString form(std::uint8_t b) const { return QString(codepage::shownCharacter(b)); }
 
     // Builds the text line by line, as a tick would; an empty line is left
     // as the break made it.
@@ -99,6 +101,7 @@ struct DecimalStore : Store {
     ReceivedBytes bytes;
     CompactLines decimal{bytes};
     MemoLines& lines() override { return decimal; }
+    QString form(std::uint8_t b) const override { return QString::number(b) + u' '; }
     QString shown() const override { return plainText(decimal); }
     static QString plainText(const CompactLines& lines)
     {
@@ -113,6 +116,7 @@ struct DecimalStore : Store {
 struct FedDecimalStore : FedStore {
     CompactLines decimal{received};
     MemoLines& lines() override { return decimal; }
+    QString form(std::uint8_t b) const override { return QString::number(b) + u' '; }
     QString shown() const override { return DecimalStore::plainText(decimal); }
     std::optional<QByteArray> bytesShowing(QStringView line) const override
     {
@@ -175,6 +179,8 @@ private slots:
     void addsBreaksOnlyAtTheEnd();
     void readingGivesTheWholeLine_data();
     void readingGivesTheWholeLine();
+    void appendsToTwoLinesInTurn_data();
+    void appendsToTwoLinesInTurn();
     void textStoreWorksOnWhatThePersonLeft();
 };
 
@@ -325,6 +331,30 @@ void MemoLinesTest::readingGivesTheWholeLine()
     QCOMPARE(lines.readLine(1), longLine + "1 ");
     lines.flush();
     QCOMPARE(memo->shown(), "b\n" + longLine + "1 ");
+}
+
+void MemoLinesTest::appendsToTwoLinesInTurn_data()
+{
+    QTest::addColumn<int>("store");
+    addForEachStore("", [](QTestData&) {});
+}
+
+// Bytes appended to an earlier line lie between the last line's bytes; the
+// last line reads back only what was appended to it.
+void MemoLinesTest::appendsToTwoLinesInTurn()
+{
+    const auto memo = storeOfRow();
+    memo->holds({memo->form('a'), memo->form('b')});
+    QString first = memo->form('a');
+    QString last = memo->form('b');
+    for (const std::uint8_t b : {'1', '2', '3', '4'}) {
+        const int line = b % 2 == 1 ? 0 : 1;
+        (line == 0 ? first : last) += memo->form(b);
+        QCOMPARE(memo->append(line, memo->form(b)), (line == 0 ? first : last).size());
+    }
+    memo->lines().addEmptyLine();
+    memo->lines().flush();
+    QCOMPARE(memo->shown(), first + u'\n' + last + u'\n');
 }
 
 // The person may edit between two ticks: the next tick works on what they

@@ -96,6 +96,7 @@ private slots:
     void randomEditsMatchAPlainString();
     void typingIntoALineTakesNoMoreRoomThanTheLine();
     void receivingGoesOnAfterAnEdit();
+    void bytesReceivedIntoAnEditedLineStayBytes();
 };
 
 void TextLinesTest::receivedLinesReadBackAsShownAndStayCompact_data()
@@ -271,6 +272,25 @@ void TextLinesTest::receivingGoesOnAfterAnEdit()
     poll.line = 2;
     poll.feed("fourth\r");
     QCOMPARE(poll.text.readLine(2), "fourth" + QString(QChar(0x240D)));
+}
+
+// An edited line is pieces over the bytes and the typed text: what the poll
+// appends to it after the edit extends its piece of the bytes, and costs no
+// characters of the line's own.
+void TextLinesTest::bytesReceivedIntoAnEditedLineStayBytes()
+{
+    Poll poll;
+    poll.feed("abc");
+    poll.text.replace({0, 1}, {0, 1}, u"X");
+    poll.expected = {"aXbc"};
+    poll.feed("d");
+    const qsizetype held = poll.text.heldBytes();
+    poll.feed(QByteArray(59, 'z'));  // up to the 64-character rule
+    QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
+    QCOMPARE(poll.text.readLine(0), "aXbcd" + QString(59, 'z'));
+    QCOMPARE(poll.text.heldBytes(), held);
+    poll.feed("\r\nnext\r");
+    QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
 }
 
 QTEST_GUILESS_MAIN(TextLinesTest)

@@ -2,9 +2,9 @@
 // The lines of the text receive view, as a piece table with two sources: the
 // received bytes (stored once, by the receive poll) and the text the person
 // typed. A line the poll wrote is a run of the received bytes and costs
-// nothing but where it begins; a line the person edited, or text written to
-// a line that the poll did not receive, is the line's own text, laid over
-// the bytes.
+// nothing but where it begins. A line the person edited (or that text not
+// received was written to) is laid over the bytes as its own list of pieces:
+// runs of received bytes, still read from the bytes, and typed text.
 //
 // Two partitionings keep the lines: where each line's run begins in the
 // received bytes, and where each line begins in the text (a break counting
@@ -70,37 +70,58 @@ protected:
     qsizetype appendByteInPlace(int i) override
     {
         const int last = storedLines() - 1;
-        if (i != last || !lastIsRun_)
-            return -1;
         const qsizetype at = received_.size() - 1;
         const qsizetype end = runs_.end();
-        if (end != at && !onlyUnshownBetween(end, at))
-            return -1;  // bytes the line did not take lie between
+        if (i != last || !lastIsRun_ || (end != at && !onlyUnshownBetween(end, at)))
+            return appendByteAsPiece(i);  // an edited line, or bytes the line did not take lie between
         runs_.growEnd(at + 1 - end);
-        if (received_.newest() != 0) {  // code 0 is never shown
+        if (!neverShown(received_.newest())) {
             starts_.growEnd(1);
             ++lastLength_;
         }
         written(last);
         return lastLength_;
     }
+    // Codes 0 and 10 show nothing here (the poll hands the view no 10).
     QStringView newestByteText() const override;
     qsizetype appendInPlace(int i, QStringView more) override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
 
 private:
+    // Received bytes from..to (showing length characters), or typed text.
+    struct Piece {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        qsizetype length = 0;
+        QString typed;
+        bool isTyped = false;
+    };
+    using Pieces = std::vector<Piece>;
     struct OwnLine {
         int line;
-        QString text;
+        Pieces pieces;
     };
 
     // Codes 0 and 10 never reach the view: a run of bytes passes over them.
     static bool neverShown(std::uint8_t byte) { return byte == 0 || byte == 10; }
+    // Whether only such codes lie between. The look stops at the first other
+    // byte, and a gap of such codes is taken into the run, so a flood of
+    // them costs each byte about one look.
     bool onlyUnshownBetween(qsizetype from, qsizetype to) const;
+    qsizetype shownIn(qsizetype from, qsizetype to) const;
+    qsizetype writeRun(qsizetype from, qsizetype to, QChar* out, qsizetype k, qsizetype limit) const;
+    static Piece typedPiece(QStringView text);
+    Piece receivedPiece(qsizetype from, qsizetype to) const { return {from, to, shownIn(from, to), {}, false}; }
+    void splitAt(const Pieces& pieces, qsizetype column, Pieces* before, Pieces* after) const;
+    static void append(Pieces& pieces, Piece piece);
+    qsizetype appendByteAsPiece(int i);
     std::vector<OwnLine>::iterator ownOf(int i);
-    const QString* ownText(int i) const;
-    void setOwnText(int i, QString text);
+    const Pieces* ownPieces(int i) const;
+    Pieces piecesOf(int i) const;  // an edited line's pieces, or the run as one
+    Pieces& makeOwn(int i);        // the line's pieces, for editing
+    void setPieces(int i, Pieces pieces);
+    void grown(int i, qsizetype by);
 
     const ReceivedBytes& received_;
     Partitioning runs_;    // where each line's run of received bytes begins
@@ -108,5 +129,5 @@ private:
     std::vector<OwnLine> own_;  // the lines with text of their own, by line
     qsizetype lastLength_ = 0;
     bool lastIsRun_ = true;  // the last line has no text of its own
-    mutable QString read_;   // a run of bytes, as its characters are read
+    mutable QString read_;   // a line's characters, as they are read
 };
