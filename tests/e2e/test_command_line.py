@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
+import left_behind
 from terminal_under_x import virtual_display
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
@@ -89,7 +90,7 @@ ROWS = [
 WITHOUT_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
 
 
-RUNTIME = tempfile.mkdtemp(prefix="telmur-runtime-")
+RUNTIME = left_behind.scratch_folder("telmur-runtime-")
 
 
 def environment(**changes):
