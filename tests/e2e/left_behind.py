@@ -54,10 +54,15 @@ def scratch_folder(prefix):
     return folder
 
 
+# Looked up here, as the child between fork and exec must not load anything.
+_prctl = ctypes.CDLL(None).prctl
+_PR_SET_PDEATHSIG = 1
+
+
 def _die_with_parent():
-    # Runs in the child between fork and exec: SIGKILL of the test then
-    # still ends it, where no atexit handler runs.
-    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+    # In the child before exec: a test killed with SIGKILL, where no atexit
+    # handler runs, still takes the server with it.
+    _prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def start(command, **popen_options):
