@@ -101,8 +101,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     if (devices.size() > 1)
         return mistake(QStringLiteral("one DEVICE at most, for COM%1 ('%2' and '%3' given); give other COM "
                                       "numbers theirs with --port N=DEVICE")
-                           .arg(startingComNumber)
-                           .arg(devices[0], devices[1]));
+                           .arg(QString::number(startingComNumber), devices[0], devices[1]));
 
     CommandLine line;
     if (parser.isSet(options.log)) {
@@ -118,8 +117,7 @@ CommandLine readCommandLine(const QStringList& arguments)
             return mistake("--port " + value + ": " + why);
         if (!devices.isEmpty() && assignment.first == startingComNumber)
             return mistake(QStringLiteral("both DEVICE (%1) and --port %2 say what COM%3 means; give one of them")
-                               .arg(devices[0], value)
-                               .arg(startingComNumber));
+                               .arg(devices[0], value, QString::number(startingComNumber)));
         line.ports << assignment;
     }
     if (!devices.isEmpty()) {
