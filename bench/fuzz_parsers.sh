@@ -33,7 +33,7 @@ done
 
 if command -v llvm-cov-14 >/dev/null && command -v llvm-profdata-14 >/dev/null; then
   cmake -S "$here/tests/fuzz" -B "$dir-coverage" -DCMAKE_CXX_COMPILER=clang++-14 -DTELMUR_FUZZ_COVERAGE=ON >/dev/null
-  cmake --build "$dir-coverage" -j"$(nproc)" >/dev/null
+  cmake --build "$dir-coverage" -j"${TELMUR_JOBS:-$(nproc)}" >/dev/null
   declare -A parser=([fuzz_telnet_com_port]=trmcom/telnet_com_port.cpp
                      [fuzz_mode_string]=trmcom/line_settings.cpp
                      [fuzz_number_reader]=ui/number_reader.cpp

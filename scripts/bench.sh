@@ -28,7 +28,7 @@ git -C "$base/src" checkout --detach --force -q "$baseline"
 rm -rf "$base/src/bench"
 cp -r "$here/bench" "$base/src/bench"
 cmake -S "$base/src" -B "$base/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$base/build" -j"$(nproc)" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
+cmake --build "$base/build" -j"${TELMUR_JOBS:-$(nproc)}" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
 
 tmp=$(mktemp -d)
 xvfb=""

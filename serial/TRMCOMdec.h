@@ -126,6 +126,15 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size);
 // anything else; the program's command line comes here. A null or empty
 // device takes that back. Returns 1.
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device);
+
+// Whether device names a port of a kind the library opens: a device path,
+// loop://, or a remote port where the build has them. Whether that port is
+// there is for OPENCOM to find. Returns 1 when it is such a name; 0 for a
+// null or empty name and for a name KIND://... of any other kind, with the
+// reason and the kinds there are written into text as COMINFO writes (e.g.
+// "bogus:// is not a kind of port this terminal opens; name a device path,
+// loop://, ..."). OPENCOM fails on such a device with the same reason.
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size);
 // From now on appends every byte that READBYTE hands out, raw and unchanged,
 // to the file at path (a file name as the system's fopen takes it; created
 // when missing, never truncated): a file, a FIFO or a character device. What

@@ -3,6 +3,7 @@
 #include "TRMCOMdec.h"
 
 #include "com_meaning.h"
+#include "device_opener.h"
 #include "port.h"
 #include "receive_log.h"
 
@@ -153,6 +154,14 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     trmcom::setCommandLinePort(comNumber, device ? device : "");
     return 1;
+}
+
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
+{
+    const std::string name = device ? device : "";
+    const std::string why = name.empty() ? "no device named" : trmcom::unknownKind(name);
+    writeText(why, text, size);
+    return asResult(why.empty());
 }
 
 std::int32_t LOGFILE(const char* path)

@@ -7,10 +7,10 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
+import left_behind
 from accessible_tree import find_all, listing
 from terminal_under_x import TerminalUnderX, wait_for
 
@@ -37,8 +37,8 @@ def start_accessibility_bus():
 class DesktopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.runtime = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
-        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=cls.runtime.name)
+        runtime = left_behind.scratch_folder("telmur-runtime-")
+        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
         cls.bus = start_accessibility_bus()
         import pyatspi  # once the bus is there
         cls.pyatspi = pyatspi
@@ -58,7 +58,6 @@ class DesktopTest(unittest.TestCase):
         for process in cls.bus:
             process.terminate()
             process.wait()
-        cls.runtime.cleanup()
 
     @classmethod
     def application(cls):

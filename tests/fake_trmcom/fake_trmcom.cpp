@@ -166,6 +166,14 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
     return 1;
 }
 
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
+{
+    fake::log(QStringLiteral("CHECKDEVICE(%1)").arg(QString::fromUtf8(device ? device : "")));
+    if (text && size > 0)
+        text[0] = '\0';
+    return 1;
+}
+
 std::int32_t LOGFILE(const char* path)
 {
     fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));

@@ -24,7 +24,8 @@ struct Library {
     int logResult = 1;          // what LOGFILE returns
     bool logPolling = true;     // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
                                 // COMINFO and the four input lines
-    // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
+    // Finding devices: ASSIGNCOM, OVERRIDECOM and CHECKDEVICE (every name a kind it opens)
+    // are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes
     int portChanges = 0;        // what PORTCHANGES returns
     std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number

@@ -279,6 +279,20 @@ void overrideComWins()
     check(SENDBYTE('o') == 1 && farEndReads(1) == "o", "a byte did not reach the far end");
 }
 
+void namesTheKindsOfPortItOpens()
+{
+    char text[512];
+    for (const std::string& device : {std::string("loop://"), boardDevice(), std::string("C://ports/board")})
+        check(CHECKDEVICE(device.c_str(), text, sizeof text) == 1, "CHECKDEVICE refuses " + device + ": " + text);
+    const bool refused = CHECKDEVICE("bogus://x", text, sizeof text) == 0;
+    check(refused && contains(text, "bogus:// is not a kind of port") && contains(text, "loop://"),
+          "CHECKDEVICE(bogus://x) says \"" + std::string(text) + "\"");
+    // A variable naming one is refused at Open with the same reason, not taken for a path.
+    setVariable("TELMUR_COM11", "bogus://x");
+    check(OPENCOM("COM11:1200,N,8,1") == 0 && contains(info(), "COM11 = bogus://x: bogus:// is not a kind of port"),
+          "OPENCOM on TELMUR_COM11=bogus://x says \"" + info() + "\"");
+}
+
 void logFileKeepsEveryByteRead()
 {
     // A name as the system's fopen takes it; far_end.py runs the driver in a scratch folder.
@@ -373,6 +387,7 @@ int main()
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
+    rows.push_back({"CHECKDEVICE and OPENCOM name the kinds of port", namesTheKindsOfPortItOpens});
     rows.push_back({"LOGFILE keeps every byte read", logFileKeepsEveryByteRead});
     rows.push_back({"loop:// plug", loopbackWorks});
     rows.push_back({"the far end closing, then coming back", farEndClosingIsNoticedAndReopened});
