@@ -187,8 +187,9 @@ void TextLines::flush()
 
 qsizetype TextLines::heldBytes() const
 {
-    qsizetype held = static_cast<qsizetype>(closed_.size() * sizeof(Record) + codePage_.size() +
-                                            own_.size() * sizeof(QString) + open_.size() * sizeof(char16_t));
+    const std::size_t records = closed_.size() * sizeof(Record) + codePage_.size() + own_.size() * sizeof(QString)
+                                + open_.size() * sizeof(char16_t);
+    auto held = static_cast<qsizetype>(records);
     for (const QString& line : own_)
         held += line.size() * static_cast<qsizetype>(sizeof(QChar));
     return held;
@@ -271,7 +272,7 @@ void TextLines::replaceLines(int first, int last, const std::vector<QStringView>
         release(gone);
     }
     closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
-                  closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed + 1));
+                  closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed) + 1);
     if (closed_.empty()) {  // everything deleted: what the lines held goes too
         codePage_ = {};
         own_ = {};
