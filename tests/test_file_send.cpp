@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -126,6 +127,8 @@ private slots:
     void aFailingDeviceEndsTheSendWithTheCount();
     void noKeyComesBetweenTheFilesBytes();
     void closeCancelsTheSendFirst();
+    void closingTheWindowCancelsTheSendFirst();
+    void aDroppedFileGoesOutAsItsEntrySends();
     void durationTextReadsAsAPersonSaysIt_data();
     void durationTextReadsAsAPersonSaysIt();
 
@@ -371,6 +374,47 @@ void FileSendTest::closeCancelsTheSendFirst()
     const qsizetype before = blocksSent().size();
     QTest::qWait(150);
     QCOMPARE(blocksSent().size(), before);
+}
+
+void FileSendTest::closingTheWindowCancelsTheSendFirst()
+{
+    openPort();
+    answerSend(50);
+    window_->sendFile(SendSource::Kind::AsStored, write("long.bin", QByteArray(100, 'y')));
+    QTRY_VERIFY(!blocksSent().isEmpty());
+    window_->close();
+    QVERIFY(!window_->sendingFile());
+    QCOMPARE(fake::callsWithoutPolling().last(), "TIMEOUTS(2)");
+}
+
+void FileSendTest::aDroppedFileGoesOutAsItsEntrySends()
+{
+    const QString path = write("dropped.txt", "49 50 51");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const auto drop = [&](QPlainTextEdit* memo) {
+        const QPoint at = memo->viewport()->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(memo->viewport(), &dropped);
+        return true;
+    };
+    // No port: the drop is refused, and the memo does not take the file's name either.
+    QVERIFY(!drop(window_->MemoBinOut));
+    QCOMPARE(window_->MemoBinOut->toPlainText(), QString());
+    openPort();
+    answerSend();
+    QVERIFY(drop(window_->MemoBinOut));
+    QTRY_COMPARE(allSent(), QByteArray("123"));  // its numbers
+    QTRY_VERIFY(!window_->sendingFile());
+    fake::library().calls.clear();
+    answerSend();
+    QVERIFY(drop(window_->MemoTextOut));
+    QTRY_COMPARE(allSent(), QByteArray("49 50 51"));  // its bytes as stored
+    QCOMPARE(window_->MemoTextOut->toPlainText(), QString());
 }
 
 void FileSendTest::durationTextReadsAsAPersonSaysIt_data()

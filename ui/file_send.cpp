@@ -6,7 +6,9 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -202,9 +204,19 @@ void FileSend::sendSome()
         handed_ += taken;
         emit progressed();
         if (taken < offer) {
-            waitMs(2);  // the driver is full
-            return;
+            // A full driver that a fast line keeps emptying is given a moment
+            // within the step, so that it never runs dry; one that takes
+            // nothing for a millisecond is left to the timer.
+            idleCalls_ = taken > 0 ? 0 : idleCalls_ + 1;
+            if (idleCalls_ >= 10) {
+                idleCalls_ = 0;
+                waitMs(2);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            continue;
         }
+        idleCalls_ = 0;
         if (at_ == stop && (pauses_.afterByteMs > 0 || (pauses_.afterLineMs > 0 && endsALine(stop)))) {
             pauseMs_ = pauses_.afterByteMs + (endsALine(stop) ? pauses_.afterLineMs : 0);
             phase_ = Phase::Draining;

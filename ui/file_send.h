@@ -69,6 +69,7 @@ private:
     qint64 sampledSent_ = 0;
     int chunk_;                   // bytes a call offers to a driver that tells nothing
     bool driverTells_ = false;    // its queue was seen holding bytes
+    int idleCalls_ = 0;           // calls in a row that the driver took nothing of
     QTimer* timer_;
     QElapsedTimer clock_;
     SendPiece piece_;
