@@ -139,10 +139,13 @@ SendProgress::SendProgress(QWidget* parent) : QDialog(parent)
     rate_ = new QLabel;
     result_ = new QLabel;
     result_->setWordWrap(true);
+    result_->setMinimumWidth(300);
+    setMinimumWidth(340);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     result_->hide();
     bar_ = new QProgressBar;
     bar_->setRange(0, 1000);
+    bar_->setFormat(QStringLiteral("%p %"));
     button_ = new QPushButton(QStringLiteral("Abbrechen"));
     button_->setDefault(true);
 
@@ -155,7 +158,15 @@ SendProgress::SendProgress(QWidget* parent) : QDialog(parent)
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(button_, QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
-    setMinimumWidth(420);
+}
+
+void SendProgress::placeBeside(const QWidget& window)
+{
+    // Its own frame is known only once shown; the window's stands in for it.
+    adjustSize();
+    const QRect outer = window.frameGeometry();
+    const int frame = outer.height() - window.height();
+    move(outer.left(), outer.bottom() + 1 - height() - frame);
 }
 
 void SendProgress::follow(FileSend& send)
@@ -163,7 +174,8 @@ void SendProgress::follow(FileSend& send)
     send_ = &send;
     send.setParent(this);
     name_ = QFileInfo(send.source().path()).fileName();
-    file_->setText(send.source().path());
+    file_->setText(name_);
+    file_->setToolTip(send.source().path());
     connect(button_, &QPushButton::clicked, this, [this] {
         if (send_->outcome() == FileSend::Outcome::Running)
             send_->cancel();

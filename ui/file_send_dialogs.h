@@ -44,6 +44,9 @@ class SendProgress : public QDialog {
     Q_OBJECT
 public:
     explicit SendProgress(QWidget* parent);
+    // Over the window's lower left, beside the receive views, which go on
+    // showing what the board answers.
+    void placeBeside(const QWidget& window);
     // Shows send, which the dialog then owns.
     void follow(FileSend& send);
 

@@ -138,6 +138,7 @@ void TForm1::sendFile(SendSource::Kind kind, const QString& path)
     fileSend_ = send;
     connect(send, &FileSend::ended, this, [this] { holdSendingMemos(false); });
     holdSendingMemos(true);
+    progress->placeBeside(*this);
     progress->show();
     send->start();
 }
