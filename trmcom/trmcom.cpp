@@ -83,6 +83,15 @@ std::int32_t SENDBYTE(std::int32_t value)
     return asResult(port().sendByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu)));
 }
 
+std::int32_t SENDBYTES(const unsigned char* bytes, std::int32_t count)
+{
+    if (!bytes || count <= 0)
+        return port().state() == trmcom::Port::State::Open ? 0 : -1;
+    return port().sendBytes(std::span(bytes, static_cast<std::size_t>(count)));
+}
+
+std::int32_t OUTQUEUE() { return port().outQueue(); }
+
 std::int32_t DTR(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Dtr, on != 0)); }
 std::int32_t RTS(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Rts, on != 0)); }
 std::int32_t TXD(std::int32_t on) { return asResult(port().setBreak(on != 0)); }

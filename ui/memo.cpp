@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memo.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTimer>
 #include <QTextLayout>
 
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
@@ -64,4 +67,85 @@ void Memo::insertFromMimeData(const QMimeData* source)
 {
     if (holdsSomething(source))
         QPlainTextEdit::insertFromMimeData(source);
+}
+
+void Memo::addEditingEntries(QMenu& menu)
+{
+    const auto withKey = [](const QString& caption, QKeySequence::StandardKey key) {
+        return caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+    };
+    const bool editable = !isReadOnly();
+    const bool selected = textCursor().hasSelection();
+    menu.addAction(withKey(QStringLiteral("&Rückgängig"), QKeySequence::Undo), this, &Memo::undo)
+        ->setEnabled(editable && document()->isUndoAvailable());
+    menu.addAction(withKey(QStringLiteral("Wieder&herstellen"), QKeySequence::Redo), this, &Memo::redo)
+        ->setEnabled(editable && document()->isRedoAvailable());
+    menu.addSeparator();
+    menu.addAction(withKey(QStringLiteral("Aus&schneiden"), QKeySequence::Cut), this, &Memo::cut)
+        ->setEnabled(editable && selected);
+    menu.addAction(withKey(QStringLiteral("&Kopieren"), QKeySequence::Copy), this, &Memo::copy)->setEnabled(selected);
+    menu.addAction(withKey(QStringLiteral("E&infügen"), QKeySequence::Paste), this, &Memo::paste)
+        ->setEnabled(editable && canPaste());
+    menu.addAction(QStringLiteral("&Löschen"), this, [this] { textCursor().removeSelectedText(); })
+        ->setEnabled(editable && selected);
+    menu.addSeparator();
+    menu.addAction(withKey(QStringLiteral("Alles &auswählen"), QKeySequence::SelectAll), this, &Memo::selectAll)
+        ->setEnabled(!document()->isEmpty());
+}
+
+void Memo::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    addEditingEntries(menu);
+    if (moreEntries_) {
+        menu.addSeparator();
+        moreEntries_(menu);
+    }
+    menu.exec(event->globalPos());
+}
+
+void Memo::setFileDrop(std::function<bool()> accepting, std::function<void(const QString&)> dropped)
+{
+    acceptingFiles_ = std::move(accepting);
+    fileDropped_ = std::move(dropped);
+}
+
+// One local file, as a file manager drags it.
+QString Memo::droppedFile(const QMimeData* data) const
+{
+    if (!fileDropped_ || !data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+void Memo::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()).isEmpty())
+        return QPlainTextEdit::dragEnterEvent(event);
+    // A file while no file can be sent is refused, rather than pasted as its name.
+    if (acceptingFiles_ && acceptingFiles_())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Memo::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedFile(event->mimeData()).isEmpty())
+        return QPlainTextEdit::dragMoveEvent(event);
+    if (acceptingFiles_ && acceptingFiles_())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void Memo::dropEvent(QDropEvent* event)
+{
+    const QString file = droppedFile(event->mimeData());
+    if (file.isEmpty())
+        return QPlainTextEdit::dropEvent(event);
+    event->acceptProposedAction();
+    // After the drop has ended: the file manager waits for its answer.
+    if (acceptingFiles_ && acceptingFiles_())
+        QTimer::singleShot(0, this, [this, file] { fileDropped_(file); });
 }

@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import left_behind  # noqa: E402
 from adapters import Bench, adapter  # noqa: E402
 from terminal_under_x import TerminalUnderX, wait_for  # noqa: E402
-from test_desktop import start_accessibility_bus  # noqa: E402
+from test_desktop import PrivateAccessibility  # noqa: E402
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,19 +46,9 @@ def menu_arguments():
     return [word for word in command[1:] if not word.startswith("%")]
 
 
-accessibility = {}
-
-
-def setUpModule():
-    runtime = left_behind.scratch_folder("telmur-runtime-")
-    os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
-    accessibility["bus"] = start_accessibility_bus()
-
-
-def tearDownModule():
-    for process in accessibility["bus"]:
-        process.terminate()
-        process.wait()
+accessibility = PrivateAccessibility()
+setUpModule = accessibility.start
+tearDownModule = accessibility.stop
 
 
 class MenuLaunchTest(unittest.TestCase):

@@ -34,6 +34,21 @@ def start_accessibility_bus():
     return [registry, launcher]
 
 
+class PrivateAccessibility:
+    """A module's accessibility bus, in a runtime folder of its own:
+    setUpModule = accessibility.start, tearDownModule = accessibility.stop."""
+
+    def start(self):
+        runtime = left_behind.scratch_folder("telmur-runtime-")
+        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
+        self.bus = start_accessibility_bus()
+
+    def stop(self):
+        for process in self.bus:
+            process.terminate()
+            process.wait()
+
+
 class DesktopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
