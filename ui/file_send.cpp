@@ -192,7 +192,7 @@ void FileSend::sendSome()
         }
         if (offer <= 0) {
             // Back when half of what waits has gone.
-            waitMs(static_cast<int>(std::clamp((queued - ahead_ / 2) * 1000.0 / drainRate_, 1.0, 50.0)));
+            waitMs(static_cast<int>(std::clamp((static_cast<double>(queued) - static_cast<double>(ahead_) / 2) * 1000.0 / drainRate_, 1.0, 50.0)));
             return;
         }
         const int taken = SENDBYTES(piece_.bytes.data() + at_, offer);

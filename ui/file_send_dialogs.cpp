@@ -200,10 +200,10 @@ void SendProgress::showProgress()
     const qint64 total = send_->total();
     bar_->setValue(total > 0 ? static_cast<int>(sent * 1000 / total) : 0);
     count_->setText(QStringLiteral("%1 von %2 Bytes gesendet").arg(bytesText(sent), bytesText(total)));
-    const double seconds = now / 1000.0;
+    const double seconds = static_cast<double>(now) / 1000.0;
     if (seconds > 0.2 && sent > 0) {
-        const double rate = sent / seconds;
-        rate_->setText(QStringLiteral("%1, noch %2").arg(rateText(rate), durationText((total - sent) / rate)));
+        const double rate = static_cast<double>(sent) / seconds;
+        rate_->setText(QStringLiteral("%1, noch %2").arg(rateText(rate), durationText(static_cast<double>(total - sent) / rate)));
     } else {
         rate_->setText(QStringLiteral("Rate wird gemessen…"));
     }
@@ -218,13 +218,13 @@ void SendProgress::showEnd()
     QString state;
     switch (send_->outcome()) {
     case FileSend::Outcome::Done: state = QStringLiteral("fertig: %1 Bytes gesendet").arg(bytesText(send_->sent())); break;
-    case FileSend::Outcome::Cancelled: state = QStringLiteral("abgebrochen nach %1").arg(counted); break;
+    case FileSend::Outcome::Cancelled:
     case FileSend::Outcome::Failed: state = QStringLiteral("abgebrochen nach %1").arg(counted); break;
     case FileSend::Outcome::Running: break;
     }
     result_->setText(send_->outcome() == FileSend::Outcome::Failed ? state + QStringLiteral(": ") + send_->why() : state);
     result_->show();
-    rate_->setText(QStringLiteral("in %1").arg(durationText(send_->elapsedMs() / 1000.0).remove(QStringLiteral("etwa "))));
+    rate_->setText(QStringLiteral("in %1").arg(durationText(static_cast<double>(send_->elapsedMs()) / 1000.0).remove(QStringLiteral("etwa "))));
     button_->setText(QStringLiteral("Schließen"));
     setWindowTitle(QStringLiteral("%1 – %2").arg(state, name_));
 }

@@ -45,7 +45,9 @@ void TForm1::offerFileSending()
 {
     const std::pair<QPlainTextEdit*, SendSource::Kind> offers[] = {{MemoTextOut, SendSource::Kind::AsStored},
                                                                    {MemoBinOut, SendSource::Kind::Numbers}};
-    for (const auto& [widget, kind] : offers) {
+    for (const auto& [widget, offered] : offers) {
+        // A named copy: clang 14 does not let a lambda capture a structured binding.
+        const SendSource::Kind kind = offered;
         auto* memo = static_cast<Memo*>(widget);
         memo->setMoreEntries([this, kind](QMenu& menu) {
             menu.setToolTipsVisible(true);

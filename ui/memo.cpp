@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "memo.h"
 
+#include "view_menu.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -71,26 +73,19 @@ void Memo::insertFromMimeData(const QMimeData* source)
 
 void Memo::addEditingEntries(QMenu& menu)
 {
-    const auto withKey = [](const QString& caption, QKeySequence::StandardKey key) {
-        return caption + u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
-    };
     const bool editable = !isReadOnly();
     const bool selected = textCursor().hasSelection();
-    menu.addAction(withKey(QStringLiteral("&Rückgängig"), QKeySequence::Undo), this, &Memo::undo)
-        ->setEnabled(editable && document()->isUndoAvailable());
-    menu.addAction(withKey(QStringLiteral("Wieder&herstellen"), QKeySequence::Redo), this, &Memo::redo)
-        ->setEnabled(editable && document()->isRedoAvailable());
+    viewmenu::add(menu, viewmenu::undo, QKeySequence::Undo, editable && document()->isUndoAvailable(),
+                  [this] { undo(); });
+    viewmenu::add(menu, viewmenu::redo, QKeySequence::Redo, editable && document()->isRedoAvailable(),
+                  [this] { redo(); });
     menu.addSeparator();
-    menu.addAction(withKey(QStringLiteral("Aus&schneiden"), QKeySequence::Cut), this, &Memo::cut)
-        ->setEnabled(editable && selected);
-    menu.addAction(withKey(QStringLiteral("&Kopieren"), QKeySequence::Copy), this, &Memo::copy)->setEnabled(selected);
-    menu.addAction(withKey(QStringLiteral("E&infügen"), QKeySequence::Paste), this, &Memo::paste)
-        ->setEnabled(editable && canPaste());
-    menu.addAction(QStringLiteral("&Löschen"), this, [this] { textCursor().removeSelectedText(); })
-        ->setEnabled(editable && selected);
+    viewmenu::add(menu, viewmenu::cut, QKeySequence::Cut, editable && selected, [this] { cut(); });
+    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, selected, [this] { copy(); });
+    viewmenu::add(menu, viewmenu::paste, QKeySequence::Paste, editable && canPaste(), [this] { paste(); });
+    viewmenu::add(menu, viewmenu::remove, {}, editable && selected, [this] { textCursor().removeSelectedText(); });
     menu.addSeparator();
-    menu.addAction(withKey(QStringLiteral("Alles &auswählen"), QKeySequence::SelectAll), this, &Memo::selectAll)
-        ->setEnabled(!document()->isEmpty());
+    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, !document()->isEmpty(), [this] { selectAll(); });
 }
 
 void Memo::contextMenuEvent(QContextMenuEvent* event)

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr qint64 pieceSize = 64 * 1024;
+constexpr qint64 pieceSize = qint64{64} * 1024;
 
 QString shownName(const QString& path)
 {
