@@ -17,7 +17,7 @@ from terminal_under_x import TerminalUnderX, wait_for  # noqa: E402
 
 out = sys.argv[1] if len(sys.argv) > 1 else "file-send.png"
 program = os.environ.get("TELMUR_PROGRAM", os.path.join(os.path.dirname(__file__), "..", "build", "telmur-terminal"))
-t = TerminalUnderX(program, window_manager=True)
+t = TerminalUnderX(program, window_manager=True, screen="1600x1000x24")
 try:
     t.start_and_open()
     lines = [f"S1{n:02X}00{n * 16:04X}4142434445464748\r\n".encode() for n in range(40)]

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_send_dialogs.h"
 
+
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -165,8 +167,17 @@ void SendProgress::placeBeside(const QWidget& window)
     // Its own frame is known only once shown; the window's stands in for it.
     adjustSize();
     const QRect outer = window.frameGeometry();
-    const int frame = outer.height() - window.height();
-    move(outer.left(), outer.bottom() + 1 - height() - frame);
+    const QSize frame = outer.size() - window.size();
+    const QRect screen = window.screen()->availableGeometry();
+    // Below or beside the window where the screen has room, so that it hides
+    // nothing a person watches during a send: the receive views, the modem
+    // lines. Only on a small screen does it cover the window's lower left.
+    if (outer.bottom() + height() + frame.height() <= screen.bottom())
+        move(outer.left(), outer.bottom() + 1);
+    else if (outer.right() + width() + frame.width() <= screen.right())
+        move(outer.right() + 1, outer.top());
+    else
+        move(outer.left(), outer.bottom() + 1 - height() - frame.height());
 }
 
 void SendProgress::follow(FileSend& send)
