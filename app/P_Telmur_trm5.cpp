@@ -4,12 +4,14 @@
 #include "Telmur_trm5.h"
 #include "command_line.h"
 #include "display_check.h"
+#include "environment_check.h"
 #include "port_listing.h"
 #include "quit_on_signal.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <cstdio>
 
@@ -51,6 +53,8 @@ int main(int argc, char* argv[])
         std::fputs(line.forStderr.toLocal8Bit().constData(), stderr);
         return line.exitCode;
     }
+    // A variable that can never work is said at start, not first at Open.
+    std::fputs(environmentWarnings(QProcessEnvironment::systemEnvironment()).toLocal8Bit().constData(), stderr);
     // The command line's COM numbers come before everything else the library knows.
     for (const auto& [comNumber, device] : line.ports)
         OVERRIDECOM(comNumber, device.toLocal8Bit().constData());

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "command_line.h"
 
+#include "TRMCOMdec.h"
+#include "library_text.h"
+
 #include <QCommandLineParser>
 
 namespace {
@@ -27,6 +30,9 @@ struct Options {
                            "truncating it). The status tool tip says where it logs.",
                            "FILE"};
 };
+
+// The COM number the window starts with: a device given alone is for it.
+constexpr int startingComNumber = 2;
 
 CommandLine mistake(const QString& what)
 {
@@ -58,6 +64,16 @@ bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
 
 }  // namespace
 
+QString deviceProblem(const QString& device)
+{
+    std::int32_t known = 0;
+    const QString why = libraryText([&](char* text, std::int32_t size) {
+        known = CHECKDEVICE(device.toLocal8Bit().constData(), text, size);
+        return 0;
+    });
+    return known ? QString() : why;
+}
+
 CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -68,6 +84,11 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(options.port);
     parser.addOption(options.listPorts);
     parser.addOption(options.log);
+    parser.addPositionalArgument("DEVICE",
+                                 QStringLiteral("Makes COM%1, the number the window starts with, mean DEVICE "
+                                                "for this run, as --port %1=DEVICE does.")
+                                     .arg(startingComNumber),
+                                 "[DEVICE]");
 
     if (!parser.parse(arguments))
         return mistake(parser.errorText());
@@ -76,8 +97,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         return answer(parser.helpText().replace("<executable_name>", "telmur-terminal"));
     if (parser.isSet(options.version))
         return answer(QStringLiteral("telmur-terminal " TELMUR_VERSION "\n"));
-    if (!parser.positionalArguments().isEmpty())
-        return mistake("unexpected argument '" + parser.positionalArguments().first() + "'");
+    const QStringList devices = parser.positionalArguments();
+    if (devices.size() > 1)
+        return mistake(QStringLiteral("one DEVICE at most, for COM%1 ('%2' and '%3' given); give other COM "
+                                      "numbers theirs with --port N=DEVICE")
+                           .arg(QString::number(startingComNumber), devices[0], devices[1]));
 
     CommandLine line;
     if (parser.isSet(options.log)) {
@@ -89,7 +113,17 @@ CommandLine readCommandLine(const QStringList& arguments)
         QPair<int, QString> assignment;
         if (!readPortAssignment(value, assignment))
             return mistake("--port " + value + ": expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0");
+        if (const QString why = deviceProblem(assignment.second); !why.isEmpty())
+            return mistake("--port " + value + ": " + why);
+        if (!devices.isEmpty() && assignment.first == startingComNumber)
+            return mistake(QStringLiteral("both DEVICE (%1) and --port %2 say what COM%3 means; give one of them")
+                               .arg(devices[0], value, QString::number(startingComNumber)));
         line.ports << assignment;
+    }
+    if (!devices.isEmpty()) {
+        if (const QString why = deviceProblem(devices[0]); !why.isEmpty())
+            return mistake(devices[0] + ": " + why);
+        line.ports << qMakePair(startingComNumber, devices[0]);
     }
     line.listPorts = parser.isSet(options.listPorts);
     return line;

@@ -14,10 +14,14 @@ struct CommandLine {
     int exitCode = 0;       // with ExitNow: 0 after --help/--version, 2 after a bad option
     QString forStdout;      // what to print before exiting
     QString forStderr;
-    QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order
+    QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order, then DEVICE alone as COM2
     bool listPorts = false;            // --list-ports: print them and exit
     QString logFile;        // --log: where received bytes are appended; empty for none
 };
 
 // Reads the arguments (arguments[0] is the program). Never touches a display.
 CommandLine readCommandLine(const QStringList& arguments);
+
+// Why the library opens no device of this name's kind (bogus://x); empty
+// for a device path and every kind it has.
+QString deviceProblem(const QString& device);

@@ -18,6 +18,8 @@ std::int32_t TIMEOUTS(std::int32_t) { return 0; }
 std::int32_t INBUFFER() { return feed::next < feed::pending.size() ? 1 : 0; }
 std::int32_t READBYTE() { return static_cast<unsigned char>(feed::pending[feed::next++]); }
 std::int32_t SENDBYTE(std::int32_t) { return 1; }
+std::int32_t SENDBYTES(const unsigned char*, std::int32_t count) { return count; }
+std::int32_t OUTQUEUE() { return 0; }
 std::int32_t DTR(std::int32_t) { return 1; }
 std::int32_t RTS(std::int32_t) { return 1; }
 std::int32_t TXD(std::int32_t) { return 1; }

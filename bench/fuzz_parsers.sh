@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the four parsers of untrusted input (the Telnet/RFC 2217 client,
 # the mode string, the port number a person types, the COM numbers'
-# configuration file), RUNS runs each (10
+# configuration file, a file of numbers to send), RUNS runs each (10
 # million unless told), side by side, and prints for each the runs, the
 # time, the edges libFuzzer covered and whether it found anything; then,
 # with llvm-cov-14, the share of each parser's lines that the corpus reaches.
@@ -10,7 +10,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-10000000}
 dir=$here/build-fuzz
-targets=(fuzz_telnet_com_port fuzz_mode_string fuzz_number_reader fuzz_ports_text)
+targets=(fuzz_telnet_com_port fuzz_mode_string fuzz_number_reader fuzz_ports_text fuzz_numbers_file)
 "$here/tests/fuzz/fuzz.sh" build "$dir"
 rm -f "$dir"/*.rc "$dir"/findings/*
 for t in "${targets[@]}"; do
@@ -33,11 +33,12 @@ done
 
 if command -v llvm-cov-14 >/dev/null && command -v llvm-profdata-14 >/dev/null; then
   cmake -S "$here/tests/fuzz" -B "$dir-coverage" -DCMAKE_CXX_COMPILER=clang++-14 -DTELMUR_FUZZ_COVERAGE=ON >/dev/null
-  cmake --build "$dir-coverage" -j"$(nproc)" >/dev/null
+  cmake --build "$dir-coverage" -j"${TELMUR_JOBS:-$(nproc)}" >/dev/null
   declare -A parser=([fuzz_telnet_com_port]=trmcom/telnet_com_port.cpp
                      [fuzz_mode_string]=trmcom/line_settings.cpp
                      [fuzz_number_reader]=ui/number_reader.cpp
-                     [fuzz_ports_text]=trmcom/ports_text.cpp)
+                     [fuzz_ports_text]=trmcom/ports_text.cpp
+                     [fuzz_numbers_file]=ui/numbers_file.cpp)
   for t in "${targets[@]}"; do
     LLVM_PROFILE_FILE="$dir-coverage/$t.profraw" "$dir-coverage/$t" -runs=0 \
       "$dir/corpus/$t" "$here/tests/fuzz/corpus/$t" >/dev/null 2>&1

@@ -28,7 +28,7 @@ git -C "$base/src" checkout --detach --force -q "$baseline"
 rm -rf "$base/src/bench"
 cp -r "$here/bench" "$base/src/bench"
 cmake -S "$base/src" -B "$base/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$base/build" -j"$(nproc)" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
+cmake --build "$base/build" -j"${TELMUR_JOBS:-$(nproc)}" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
 
 tmp=$(mktemp -d)
 xvfb=""
@@ -74,6 +74,8 @@ for kind in text random; do
   for who in ours main; do run "$who" bench_receive_feed "$kind" 50; done
 done
 for who in ours main; do run "$who" bench_key_latency; done
+# Sending a file is this tree's alone: the baseline has no block send.
+run ours bench_file_send
 echo "a steady 115200 baud for $steady s, both at once ..." >&2
 run ours bench_receive_pty steady "$steady" &
 steadyOurs=$!
@@ -127,6 +129,20 @@ rows = [
     ("  seconds measured", "steady.seconds", "%.0f", ">= 60"),
     ("  CPU %", "steady.cpu", "%.2f", "< 2"),
     ("  resident bytes per received byte", "steady.memory", "%.2f", "<= 3"),
+    ("Sending a file, 16 MiB (before: byte by byte, 4 MiB / 1 MiB)", None, None, None),
+    ("  MiB/s through the pty, before / after", ("send.pty.before.rate", "send.pty.after.rate"), "%.2f", ">= 10"),
+    ("  CPU-s per MiB through the pty, before / after", ("send.pty.before.cpu", "send.pty.after.cpu"), "%.3f",
+     "<= 0.05"),
+    ("  MiB/s through ser2net, RFC 2217, before / after", ("send.rfc2217.before.rate", "send.rfc2217.after.rate"),
+     "%.2f", ">= 5"),
+    ("  CPU-s per MiB, RFC 2217, before / after", ("send.rfc2217.before.cpu", "send.rfc2217.after.cpu"), "%.3f",
+     "<= 0.05"),
+    ("  MiB/s through ser2net, raw TCP, before / after", ("send.socket.before.rate", "send.socket.after.rate"),
+     "%.2f", ">= 5"),
+    ("  CPU-s per MiB, raw TCP, before / after", ("send.socket.before.cpu", "send.socket.after.cpu"), "%.3f",
+     "<= 0.05"),
+    ("  every byte arrived (1 = yes), pty / RFC 2217 / raw",
+     ("send.pty.after.intact", "send.rfc2217.after.intact", "send.socket.after.intact"), "%.0f", "1"),
     ("Key press to byte at the far end", None, None, None),
     ("  median, us", "key.median", "%.0f", ""),
     ("  99th percentile, us", "key.p99", "%.0f", ""),

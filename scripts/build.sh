@@ -6,4 +6,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-build}
 shift || true
 cmake -S "$here" -B "$here/$dir" "$@" >/dev/null
-cmake --build "$here/$dir" -j"$(nproc)"
+cmake --build "$here/$dir" -j"${TELMUR_JOBS:-$(nproc)}"

@@ -14,11 +14,17 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/setup.sh" >&2; exit 1; }
 done
 
-display=":$((90 + RANDOM % 400))"
-Xvfb "$display" -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
+# An X server of its own, on the lowest display free at that moment (Xvfb
+# takes it by its lock file, so scripts and suites running at once each get
+# one); it goes when this script ends, however it ends.
+tmp=$(mktemp -d)
+xvfb="" terminal=""
+trap 'kill $terminal $xvfb 2>/dev/null || true; rm -rf "$tmp"' EXIT
+Xvfb -displayfd 3 -screen 0 "${SCREEN:-1024x768x24}" -nolisten tcp 3>"$tmp/display" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $terminal $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+display=":$(cat "$tmp/display")"
 
 DISPLAY=$display TELMUR_COM2=${TELMUR_COM2:-loop://} "$program" &
 terminal=$!

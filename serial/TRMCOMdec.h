@@ -4,7 +4,8 @@
 // The library keeps at most one open port as its own state; no handle crosses
 // this interface. Every function is called from the window's thread, one call
 // at a time, and every function is harmless while no port is open: the
-// queries then answer 0, the setters and SENDBYTE do nothing.
+// queries then answer 0, the setters and SENDBYTE do nothing (SENDBYTES
+// answers -1).
 //
 // A COM number means, first found: the device the program's command line
 // gave it (OVERRIDECOM); the environment variable TELMUR_COM<n>; the device
@@ -56,6 +57,25 @@ std::int32_t READBYTE();
 // byte was handed to the device, 0 when it was not (no port, device lost,
 // output queue still full when the time-out ran out).
 std::int32_t SENDBYTE(std::int32_t value);
+
+// Puts count bytes on the line in order, as SENDBYTE would one after the
+// other, but handed to the device as one block: a network port sends them
+// in as few packets as it can (an RFC 2217 link still doubles each 255).
+// Waits for room at most the send time-out (TIMEOUTS; 0 takes what fits now).
+// Returns how many of them, from the first, were handed to the device:
+// count when all were, fewer when the output queue stayed full. Returns -1
+// when none could be, with no port open or the device gone; COMINFO then
+// says why. A device that fails part-way counts the bytes handed before,
+// and the next call answers -1.
+std::int32_t SENDBYTES(const unsigned char* bytes, std::int32_t count);
+
+// How many bytes handed to the device (SENDBYTE, SENDBYTES) still wait in
+// its driver, not yet gone out to the line; for a network port, what the
+// connection has not yet delivered to the server, counted on the wire (a
+// doubled 255 twice), so never fewer than wait. 0 when all have gone, when
+// the device cannot tell (a pseudo-terminal), or with no port open. Asked
+// again until 0, it waits out the output as tcdrain does.
+std::int32_t OUTQUEUE();
 
 // Output lines: 1 makes the line active, 0 inactive. TXD 1 holds the data
 // line in the break state until TXD 0 releases it. Return 1 when applied,
@@ -126,6 +146,15 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size);
 // anything else; the program's command line comes here. A null or empty
 // device takes that back. Returns 1.
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device);
+
+// Whether device names a port of a kind the library opens: a device path,
+// loop://, or a remote port where the build has them. Whether that port is
+// there is for OPENCOM to find. Returns 1 when it is such a name; 0 for a
+// null or empty name and for a name KIND://... of any other kind, with the
+// reason and the kinds there are written into text as COMINFO writes (e.g.
+// "bogus:// is not a kind of port this terminal opens; name a device path,
+// loop://, ..."). OPENCOM fails on such a device with the same reason.
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size);
 // From now on appends every byte that READBYTE hands out, raw and unchanged,
 // to the file at path (a file name as the system's fopen takes it; created
 // when missing, never truncated): a file, a FIFO or a character device. What

@@ -35,6 +35,16 @@ done
 # The man page is --help's own text.
 zcat "$root/usr/share/man/man1/telmur-terminal.1.gz" | grep -q 'Appends every received byte' \
   || { echo "the man page does not carry the --log option"; exit 1; }
+# Beyond --help: what the program does, how it ends, where to read on; the
+# changelog names what the program has.
+man=$(zcat "$root/usr/share/man/man1/telmur-terminal.1.gz")
+for part in 'Monitor Start' '^\.SH "EXIT STATUS"' '^\.B 2$' '^\.SH EXAMPLES' '^\.SH "SEE ALSO"'; do
+  grep -q "$part" <<<"$man" || { echo "the man page lacks $part"; exit 1; }
+done
+changelog=$(zcat "$root/usr/share/doc/telmur-terminal/changelog.gz")
+for part in --list-ports --port rfc2217:// TELMUR_COM 'Exit status'; do
+  grep -q -e "$part" <<<"$changelog" || { echo "the changelog does not name $part"; exit 1; }
+done
 desktop-file-validate "$root/usr/share/applications/telmur-terminal.desktop"
 appstreamcli validate --no-net "$root/usr/share/metainfo/telmur-terminal.metainfo.xml" >/dev/null \
   || { appstreamcli validate --no-net "$root/usr/share/metainfo/telmur-terminal.metainfo.xml"; exit 1; }

@@ -23,9 +23,9 @@ chmod 700 "$scratch/runtime"
 
 cd "$scratch"
 runuser -u "$user" -- env HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/runtime" \
-  XDG_CONFIG_HOME="$scratch/home/.config" bash -c '
+  XDG_CONFIG_HOME="$scratch/home/.config" TELMUR_JOBS="${TELMUR_JOBS:-}" bash -c '
     set -e
     cmake -S source -B build >/dev/null
-    cmake --build build -j"$(nproc)" >/dev/null
+    cmake --build build -j"${TELMUR_JOBS:-$(nproc)}" >/dev/null
     cd build
-    ctest --output-on-failure --timeout 600 -j"$(nproc)"'
+    ctest --output-on-failure --timeout 600 -j"${TELMUR_JOBS:-$(nproc)}"'

@@ -86,7 +86,8 @@ struct FedTextStore : FedStore {
         QByteArray bytes;
         for (QChar c : line) {
             int code = 1;
-            while (code < 256 && (code == 10 || codepage::shownCharacter(static_cast<unsigned char>(code)) != c))
+            while (code < 256
+                   && (code == 10 || codepage::shownCharacter(static_cast<unsigned char>(code)) != c))
                 ++code;
             if (code == 256)
                 return std::nullopt;
@@ -191,7 +192,9 @@ void MemoLinesTest::countsAndReadsLines_data()
     QTest::addColumn<int>("count");
     // A 13 that arrives alone is a character of its line, as the poll writes it.
     const QString lone13 = QString("a") + QChar(13) + "b";
-    const auto rows = [](QStringList text, int count) { return [=](QTestData& row) { row << text << count; }; };
+    const auto rows = [](QStringList text, int count) {
+        return [=](QTestData& row) { row << text << count; };
+    };
     addForEachStore("empty memo", rows({""}, 0));
     addForEachStore("one line", rows({"abc"}, 1));
     addForEachStore("empty last line not counted", rows({"a", "b", ""}, 2));

@@ -68,7 +68,8 @@ void PartitioningTest::growsAtTheEnd()
     QFETCH(int, lines);
     QFETCH(qsizetype, length);
     // The last row's lines lie past 4 GiB: its first line is that long.
-    const qsizetype firstLength = QByteArray(QTest::currentDataTag()).startsWith("positions") ? qsizetype(1) << 33 : length;
+    const qsizetype firstLength =
+        QByteArray(QTest::currentDataTag()).startsWith("positions") ? qsizetype(1) << 33 : length;
     Partitioning partitioning;
     Model model;
     for (int i = 0; i < lines; ++i) {

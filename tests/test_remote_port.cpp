@@ -101,6 +101,8 @@ private slots:
     void passesAll256ByteValuesBothWays_data();
     void passesAll256ByteValuesBothWays();
     void readsAFloodCompletely();
+    void sendsABlockIntactWithItsBytes255_data();
+    void sendsABlockIntactWithItsBytes255();
     void serverStoppedIsReportedAndReopenedWhenBack();
     void explainsWhyItCannotConnect_data();
     void explainsWhyItCannotConnect();
@@ -205,6 +207,38 @@ void RemotePortTest::readsAFloodCompletely()
           clock.elapsed() / 1000.0, flood.size() / 1048576.0 / (clock.elapsed() / 1000.0));
     QCOMPARE(got.size(), flood.size());
     QVERIFY(got == flood);
+}
+
+void RemotePortTest::sendsABlockIntactWithItsBytes255_data()
+{
+    passesAll256ByteValuesBothWays_data();
+}
+
+// Blocks of every byte value, 255 most of all (doubled on an RFC 2217 link),
+// handed as SENDBYTES takes them: what arrives is exactly what was given.
+void RemotePortTest::sendsABlockIntactWithItsBytes255()
+{
+    QFETCH(QByteArray, scheme);
+    QFETCH(QString, accepter);
+    serve(accepter);
+    QVERIFY2(openOn(server_->url(scheme.constData()), "COM2:115200,N,8,1"), qPrintable(info()));
+    QByteArray data = allByteValues().repeated(4096) + QByteArray(100000, '\xff');
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    TIMEOUTS(2);
+    QByteArray got;
+    std::thread reader([&] { got = board_->read(data.size(), 60000); });
+    qsizetype handed = 0;
+    int n = 1;
+    while (handed < data.size() && n > 0) {
+        n = SENDBYTES(bytes + handed, static_cast<std::int32_t>(std::min<qsizetype>(data.size() - handed, 1 << 20)));
+        handed += std::max(n, 0);
+    }
+    reader.join();
+    QVERIFY2(n > 0, qPrintable(info()));
+    QCOMPARE(got.size(), data.size());
+    QVERIFY(got == data);
+    QTRY_COMPARE(OUTQUEUE(), 0);
+    QCOMPARE(board_->read(1, 200), QByteArray());  // nothing more: no stray command
 }
 
 void RemotePortTest::serverStoppedIsReportedAndReopenedWhenBack()

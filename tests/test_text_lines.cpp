@@ -126,8 +126,9 @@ void TextLinesTest::receivedLinesReadBackAsShownAndStayCompact()
     // Where each line begins, twice, two bytes each, in lists that may hold
     // as much again spare (and a block's start where a line is longer than
     // 16 bits can count); nothing per byte.
-    QVERIFY2(poll.text.heldBytes() <= emptyHeld() + 8 * poll.text.lines() + 64,
-             qPrintable(QString("%1 bytes held for %2 lines").arg(poll.text.heldBytes()).arg(poll.text.lines())));
+    QVERIFY2(
+        poll.text.heldBytes() <= emptyHeld() + 8 * poll.text.lines() + 64,
+        qPrintable(QString("%1 bytes held for %2 lines").arg(poll.text.heldBytes()).arg(poll.text.lines())));
 }
 
 void TextLinesTest::clearStartsOverAtTheFirstByte()
@@ -152,21 +153,24 @@ void TextLinesTest::editsReplaceBetweenTwoPositions_data()
                                           << "aXbc\ndef" << TextPosition{0, 2};
     QTest::newRow("a break splits a line") << "abc\ndef" << TextPosition{0, 1} << TextPosition{0, 1} << "\n"
                                            << "a\nbc\ndef" << TextPosition{1, 0};
-    QTest::newRow("a break in the last line") << "abc\ndef" << TextPosition{1, 3} << TextPosition{1, 3}
-                                              << "\n" << "abc\ndef\n" << TextPosition{2, 0};
-    QTest::newRow("deleting a break joins two lines") << "abc\ndef\nghi" << TextPosition{0, 3}
-                                                      << TextPosition{1, 0} << "" << "abcdef\nghi"
-                                                      << TextPosition{0, 3};
-    QTest::newRow("deleting into the last line") << "abc\ndef\nghi" << TextPosition{0, 1} << TextPosition{2, 2}
-                                                 << "" << "ai" << TextPosition{0, 1};
+    QTest::newRow("a break in the last line")
+        << "abc\ndef" << TextPosition{1, 3} << TextPosition{1, 3} << "\n"
+        << "abc\ndef\n"
+        << TextPosition{2, 0};
+    QTest::newRow("deleting a break joins two lines")
+        << "abc\ndef\nghi" << TextPosition{0, 3} << TextPosition{1, 0} << ""
+        << "abcdef\nghi" << TextPosition{0, 3};
+    QTest::newRow("deleting into the last line")
+        << "abc\ndef\nghi" << TextPosition{0, 1} << TextPosition{2, 2} << ""
+        << "ai" << TextPosition{0, 1};
     QTest::newRow("deleting everything") << "abc\ndef" << TextPosition{0, 0} << TextPosition{1, 3} << ""
                                          << "" << TextPosition{0, 0};
     QTest::newRow("pasting CR LF, CR and LF as one break each")
-        << "ab" << TextPosition{0, 1} << TextPosition{0, 1} << "1\r\n2\r3\n4" << "a1\n2\n3\n4b"
-        << TextPosition{3, 1};
-    QTest::newRow("a selection over lines replaced") << "abc\ndef\nghi" << TextPosition{0, 2}
-                                                     << TextPosition{1, 1} << "XY\nZ" << "abXY\nZef\nghi"
-                                                     << TextPosition{1, 1};
+        << "ab" << TextPosition{0, 1} << TextPosition{0, 1} << "1\r\n2\r3\n4"
+        << "a1\n2\n3\n4b" << TextPosition{3, 1};
+    QTest::newRow("a selection over lines replaced")
+        << "abc\ndef\nghi" << TextPosition{0, 2} << TextPosition{1, 1} << "XY\nZ"
+        << "abXY\nZef\nghi" << TextPosition{1, 1};
 }
 
 void TextLinesTest::editsReplaceBetweenTwoPositions()
@@ -210,7 +214,8 @@ void TextLinesTest::randomEditsMatchAPlainString()
     Poll poll;
     QString model;
     QRandomGenerator random(7);
-    const QStringList pieces = {"a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
+    const QStringList pieces = {
+        "a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
     const auto positionOf = [&](qsizetype offset) {
         const qsizetype lineStart = offset == 0 ? 0 : model.lastIndexOf(u'\n', offset - 1) + 1;
         return TextPosition{static_cast<int>(model.first(lineStart).count(u'\n')), offset - lineStart};

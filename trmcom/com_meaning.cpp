@@ -100,6 +100,7 @@ std::string otherWays(int comNumber)
 std::string adapterList(const std::vector<PresentPort>& adapters)
 {
     std::vector<std::string> names;
+    names.reserve(adapters.size());
     for (const PresentPort& adapter : adapters)
         names.push_back(described(adapter));
     return joined(names, ", ");

@@ -18,6 +18,14 @@ struct Waiting {
     std::string why;  // when gone
 };
 
+// What a device says about a block handed to it: how many of its bytes, from
+// the first, it took, and whether it failed on the way.
+struct Written {
+    int bytes = 0;
+    bool gone = false;
+    std::string why;  // when gone
+};
+
 class Device {
 public:
     virtual ~Device() = default;
@@ -31,6 +39,13 @@ public:
     virtual std::span<const std::uint8_t> takeHeld() { return {}; }
     // Hands one byte to the device, waiting at most timeoutMs for room.
     virtual bool writeByte(std::uint8_t byte, int timeoutMs) = 0;
+    // Hands as many of the bytes, in order, as there is room for within
+    // timeoutMs (0: what fits now). A device of its own calls it once per
+    // block, so a file costs a system call per block, not per byte.
+    virtual Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs);
+    // How many bytes handed over have not yet left for the line; 0 when the
+    // device cannot tell.
+    virtual int queuedOut() { return 0; }
     virtual bool setOutput(OutputLine line, bool active) = 0;
     virtual bool setBreak(bool on) = 0;
     // 1 active, 0 inactive, -1 cannot tell.

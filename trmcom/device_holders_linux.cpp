@@ -55,8 +55,9 @@ WhatItHolds lookAt(const std::string& process, dev_t device, std::optional<int> 
         if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == skipFd)
             continue;
         struct stat file {};
-        const std::string fd = entry->d_name;
-        if (stat((process + "/fd/" + fd).c_str(), &file) != 0 || !S_ISCHR(file.st_mode))
+        std::string fd = process;
+        fd.append("/fd/").append(entry->d_name);
+        if (stat(fd.c_str(), &file) != 0 || !S_ISCHR(file.st_mode))
             continue;
         if (file.st_rdev == device)
             holds.device = true;

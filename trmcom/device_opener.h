@@ -19,6 +19,12 @@ struct OpenResult {
 
 OpenResult openDevice(const std::string& path, const LineSettings& settings);
 
+// Why no device of this name's kind can be opened: the name has the form
+// KIND://... and KIND is none this build has (loop://; rfc2217:// and
+// socket:// where remote ports are built in). Empty for every other name,
+// which is a device path.
+std::string unknownKind(const std::string& name);
+
 // Whether opening may take a while (a network connection), so that a
 // reopen does not run in the window's thread.
 bool opensSlowly(const std::string& path);

@@ -24,6 +24,13 @@ bool LoopbackDevice::writeByte(std::uint8_t byte, int)
     return true;
 }
 
+Written LoopbackDevice::writeBytes(std::span<const std::uint8_t> bytes, int)
+{
+    if (!breaking_)
+        looped_.insert(looped_.end(), bytes.begin(), bytes.end());
+    return {static_cast<int>(bytes.size()), false, {}};
+}
+
 bool LoopbackDevice::setOutput(OutputLine line, bool active)
 {
     (line == OutputLine::Dtr ? dtr_ : rts_) = active;

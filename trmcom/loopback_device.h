@@ -15,6 +15,7 @@ public:
     Waiting waiting() override;
     int readByte() override;
     bool writeByte(std::uint8_t byte, int timeoutMs) override;
+    Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     bool setOutput(OutputLine line, bool active) override;
     bool setBreak(bool on) override;
     int modemLine(ModemLine line) override;

@@ -165,6 +165,25 @@ bool Port::sendByte(std::uint8_t byte)
     return device_ && device_->writeByte(byte, sendTimeoutMs_);
 }
 
+// A device that fails while taking a block is gone like one that fails
+// while reading, so the reason is there for COMINFO at once.
+int Port::sendBytes(std::span<const std::uint8_t> bytes)
+{
+    if (!device_)
+        return -1;
+    const Written written = device_->writeBytes(bytes, sendTimeoutMs_);
+    if (written.gone) {
+        lose(written.why);
+        return written.bytes > 0 ? written.bytes : -1;
+    }
+    return written.bytes;
+}
+
+int Port::outQueue()
+{
+    return device_ ? device_->queuedOut() : 0;
+}
+
 bool Port::setOutput(OutputLine line, bool active)
 {
     (line == OutputLine::Dtr ? dtr_ : rts_) = active;

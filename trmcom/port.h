@@ -26,6 +26,9 @@ public:
     int waiting();
     int readByte();
     bool sendByte(std::uint8_t byte);
+    // How many of bytes were handed to the device, -1 when none could be.
+    int sendBytes(std::span<const std::uint8_t> bytes);
+    int outQueue();
     bool setOutput(OutputLine line, bool active);
     bool setBreak(bool on);
     int modemLine(ModemLine line);

@@ -18,7 +18,7 @@ namespace trmcom {
 namespace {
 
 // Eight numbers take a few hundred bytes; a file this big is someone else's.
-constexpr std::size_t largestOwnFile = 64 * 1024;
+constexpr std::size_t largestOwnFile = std::size_t{64} * 1024;
 
 const std::string moveItAway = "move it away, and they are kept in a new file there.";
 

@@ -4,7 +4,9 @@
 #include "busy_reason.h"
 #include "posix_baud.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <climits>
 #include <csignal>
@@ -107,6 +109,39 @@ public:
         if (poll(&room, 1, timeoutMs) != 1 || !(room.revents & POLLOUT))
             return false;
         return ::write(fd_, &byte, 1) == 1;
+    }
+
+    Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        Written written;
+        while (static_cast<std::size_t>(written.bytes) < bytes.size()) {
+            const std::size_t left = bytes.size() - static_cast<std::size_t>(written.bytes);
+            const ssize_t n = ::write(fd_, bytes.data() + written.bytes, std::min<std::size_t>(left, INT_MAX / 2));
+            if (n > 0) {
+                written.bytes += static_cast<int>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN) {
+                written.gone = true;
+                written.why = errno == EIO ? "the device hung up" : errnoText(errno);
+                break;
+            }
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd room{fd_, POLLOUT, 0};
+            if (wait <= 0 || poll(&room, 1, static_cast<int>(wait)) != 1)
+                break;
+        }
+        return written;
+    }
+
+    int queuedOut() override
+    {
+        int queued = 0;
+        return ioctl(fd_, TIOCOUTQ, &queued) == 0 && queued > 0 ? queued : 0;
     }
 
     bool setOutput(OutputLine line, bool active) override

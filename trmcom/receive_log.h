@@ -43,7 +43,7 @@ public:
     const std::string& note() const { return note_; }
 
 private:
-    static constexpr std::size_t chunk = 64 * 1024;
+    static constexpr std::size_t chunk = std::size_t{64} * 1024;
 
     void openForItsReader();
     void openAgain();

@@ -4,7 +4,9 @@
 #include "remote_address.h"
 #include "telnet_com_port.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -158,6 +162,8 @@ public:
     Waiting waiting() override;
     int readByte() override;
     bool writeByte(std::uint8_t byte, int timeoutMs) override;
+    Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override;
+    int queuedOut() override;
     bool setOutput(OutputLine line, bool active) override;
     bool setBreak(bool on) override;
     int modemLine(ModemLine line) override;
@@ -285,6 +291,45 @@ bool RemoteDevice::writeByte(std::uint8_t byte, int timeoutMs)
     // A byte half on its way (255 is two on the wire) finishes on the next call.
     flush(0);
     return !broken_;
+}
+
+// A block goes out in as few packets as the socket makes of it; what the
+// socket has no room for waits here, up to a bound, so that the count handed
+// back is of bytes this side really holds.
+Written RemoteDevice::writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::size_t handed = 0;
+    while (!broken_) {
+        const std::size_t room = outgoing_.size() < outgoingLimit ? outgoingLimit - outgoing_.size() : 0;
+        const auto portion = bytes.subspan(handed, std::min(room, bytes.size() - handed));
+        if (telnet_) {
+            for (const std::uint8_t byte : portion)
+                telnet_->sendData(byte);
+            takeQueued();
+        } else {
+            outgoing_.insert(outgoing_.end(), portion.begin(), portion.end());
+        }
+        handed += portion.size();
+        flush(0);
+        if (handed == bytes.size() || broken_)
+            break;
+        pollfd ready{fd_, POLLOUT, 0};
+        if (poll(&ready, 1, millisecondsUntil(deadline)) != 1)
+            break;
+    }
+    return {static_cast<int>(handed), broken_, broken_ ? why_ : std::string()};
+}
+
+// On the wire, so a doubled 255 counts twice: never fewer than wait.
+int RemoteDevice::queuedOut()
+{
+    if (!outgoing_.empty())
+        flush(0);
+    int inSocket = 0;
+    if (ioctl(fd_, SIOCOUTQ, &inSocket) != 0 || inSocket < 0)
+        inSocket = 0;
+    return static_cast<int>(std::min<std::size_t>(outgoing_.size() + static_cast<std::size_t>(inSocket), INT32_MAX));
 }
 
 bool RemoteDevice::control(TelnetComPort::Control value)

@@ -3,6 +3,7 @@
 #include "TRMCOMdec.h"
 
 #include "com_meaning.h"
+#include "device_opener.h"
 #include "port.h"
 #include "receive_log.h"
 
@@ -82,6 +83,15 @@ std::int32_t SENDBYTE(std::int32_t value)
     return asResult(port().sendByte(static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) & 0xFFu)));
 }
 
+std::int32_t SENDBYTES(const unsigned char* bytes, std::int32_t count)
+{
+    if (!bytes || count <= 0)
+        return port().state() == trmcom::Port::State::Open ? 0 : -1;
+    return port().sendBytes(std::span(bytes, static_cast<std::size_t>(count)));
+}
+
+std::int32_t OUTQUEUE() { return port().outQueue(); }
+
 std::int32_t DTR(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Dtr, on != 0)); }
 std::int32_t RTS(std::int32_t on) { return asResult(port().setOutput(trmcom::OutputLine::Rts, on != 0)); }
 std::int32_t TXD(std::int32_t on) { return asResult(port().setBreak(on != 0)); }
@@ -153,6 +163,14 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     trmcom::setCommandLinePort(comNumber, device ? device : "");
     return 1;
+}
+
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
+{
+    const std::string name = device ? device : "";
+    const std::string why = name.empty() ? "no device named" : trmcom::unknownKind(name);
+    writeText(why, text, size);
+    return asResult(why.empty());
 }
 
 std::int32_t LOGFILE(const char* path)

@@ -90,6 +90,32 @@ public:
         return WriteFile(port_, &byte, 1, &written, nullptr) && written == 1;
     }
 
+    Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override
+    {
+        if (timeoutMs != writeTimeoutMs_ && !setTimeouts(timeoutMs))
+            return {0, false, {}};
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD / 2));
+        // A write that runs out of time still says how much it took.
+        if (!WriteFile(port_, bytes.data(), size, &written, nullptr)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_TIMEOUT) {
+                const Waiting lost = gone(error);
+                return {static_cast<int>(written), true, lost.why};
+            }
+        }
+        return {static_cast<int>(written), false, {}};
+    }
+
+    int queuedOut() override
+    {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!ClearCommError(port_, &errors, &status))
+            return 0;
+        return static_cast<int>(std::min<DWORD>(status.cbOutQue, 0x7FFFFFFF));
+    }
+
     bool setOutput(OutputLine line, bool active) override
     {
         const DWORD function = line == OutputLine::Dtr ? (active ? SETDTR : CLRDTR) : (active ? SETRTS : CLRRTS);

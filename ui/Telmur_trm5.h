@@ -4,8 +4,10 @@
 #pragma once
 
 #include "received_bytes.h"
+#include "send_source.h"
 
 #include <QMargins>
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class CompactView;
+class FileSend;
+struct LineFrame;
 class SelectorBox;
 class TextView;
 
@@ -95,8 +99,19 @@ public:
     std::unique_ptr<QMenu> comSelMenu();
     void ComSelContextMenu(const QPoint& at);
 
+    // A file sent from the two sending memos' context menus, or dropped
+    // onto them; while it goes out, the memos take no keys and Monitor
+    // Start waits, so that no other byte comes between its bytes.
+    void chooseFileToSend(SendSource::Kind kind);
+    void sendFile(SendSource::Kind kind, const QString& path);
+    QString whyNoFileCanBeSent() const;  // empty when one can
+    bool sendingFile() const;
+    void cancelFileSend();
+    LineFrame lineFrame() const;
+
 protected:
     bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -110,6 +125,8 @@ private:
     void fitOuterSize(const QMargins& frame);
 
     void watchPorts();
+    void offerFileSending();
+    void holdSendingMemos(bool held);
 
     // Every byte received since the last Clear, for both receive views.
     ReceivedBytes received_;
@@ -120,4 +137,5 @@ private:
     Placement placement_ = Placement::NotShown;
     QTimer* portWatch_ = nullptr;
     std::int32_t seenPortChanges_ = 0;
+    QPointer<FileSend> fileSend_;  // owned by its progress dialog
 };

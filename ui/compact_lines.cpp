@@ -34,10 +34,7 @@ CompactLines::CompactLines(const ReceivedBytes& bytes) : bytes_(bytes)
         entryLength_[b] = static_cast<std::uint8_t>(entries()[b].size);
 }
 
-QStringView CompactLines::newestByteText() const
-{
-    return entries()[bytes_.newest()].text();
-}
+QStringView CompactLines::newestByteText() const { return entries()[bytes_.newest()].text(); }
 
 void CompactLines::writeEntries(int i, QString& text) const
 {
@@ -134,7 +131,8 @@ void CompactLines::setAdvances(const std::array<int, 128>& advances)
     widest_ = 0;
     for (int i = 0; i < last; ++i)
         widest_ = std::max(widest_, lineWidth(i));
-    lastWidth_ = hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(starts_.start(last), starts_.end());
+    lastWidth_ =
+        hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(starts_.start(last), starts_.end());
 }
 
 int CompactLines::width(QStringView text) const

@@ -127,5 +127,6 @@ void Partitioning::insertText(int i, qsizetype delta)
 
 qsizetype Partitioning::heldBytes() const
 {
-    return static_cast<qsizetype>(offsets_.capacity() * sizeof(std::uint16_t) + blocks_.capacity() * sizeof(Block));
+    const std::size_t held = offsets_.capacity() * sizeof(std::uint16_t) + blocks_.capacity() * sizeof(Block);
+    return static_cast<qsizetype>(held);
 }

@@ -26,6 +26,7 @@ const QString errorText = QStringLiteral("COM Error");
 
 void TForm1::OpenClick()
 {
+    cancelFileSend();
     ComNumber = readLeadingNumber(ComSel->text()) & 7;
     const QString baud = BaudSel->text();
     const QString parity = ParitySel->text();
@@ -56,6 +57,7 @@ void TForm1::OpenClick()
 
 void TForm1::CloseClick()
 {
+    cancelFileSend();
     CLOSECOM();
     setStatus(QStringLiteral("geschlossen"));
     showPortStateInSuccess();

@@ -36,10 +36,7 @@ public:
         return (*chunks_[at / chunkSize])[at % chunkSize];
     }
     // The byte appended last; the bytes must not be empty.
-    std::uint8_t newest() const
-    {
-        return (*chunks_.back())[static_cast<std::size_t>(size_ - 1) % chunkSize];
-    }
+    std::uint8_t newest() const { return (*chunks_.back())[static_cast<std::size_t>(size_ - 1) % chunkSize]; }
     void clear()
     {
         chunks_.clear();

@@ -16,7 +16,7 @@
 // each goes out as if typed.
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != MemoBinOut && watched != MemoTextOut)
+    if ((watched != MemoBinOut && watched != MemoTextOut) || sendingFile())
         return QWidget::eventFilter(watched, event);
     const auto handle = [this, watched](unsigned char code) {
         if (watched == MemoBinOut)

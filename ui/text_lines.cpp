@@ -6,10 +6,7 @@
 
 namespace {
 
-bool isBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
-}
+bool isBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
 }  // namespace
 
@@ -90,15 +87,16 @@ void TextLines::splitAt(const Pieces& pieces, qsizetype column, Pieces* before, 
 
 std::vector<TextLines::OwnLine>::iterator TextLines::ownOf(int i)
 {
-    return std::lower_bound(own_.begin(), own_.end(), i, [](const OwnLine& own, int line) { return own.line < line; });
+    return std::lower_bound(own_.begin(), own_.end(), i,
+                            [](const OwnLine& own, int line) { return own.line < line; });
 }
 
 const TextLines::Pieces* TextLines::ownPieces(int i) const
 {
     if (own_.empty())
         return nullptr;
-    const auto own =
-        std::lower_bound(own_.begin(), own_.end(), i, [](const OwnLine& own, int line) { return own.line < line; });
+    const auto own = std::lower_bound(own_.begin(), own_.end(), i,
+                                      [](const OwnLine& own, int line) { return own.line < line; });
     return own != own_.end() && own->line == i ? &own->pieces : nullptr;
 }
 
@@ -121,10 +119,7 @@ TextLines::Pieces& TextLines::makeOwn(int i)
     return own->pieces;
 }
 
-void TextLines::setPieces(int i, Pieces pieces)
-{
-    makeOwn(i) = std::move(pieces);
-}
+void TextLines::setPieces(int i, Pieces pieces) { makeOwn(i) = std::move(pieces); }
 
 // Line i is by longer now: the lines after it begin that much later.
 void TextLines::grown(int i, qsizetype by)
@@ -244,8 +239,8 @@ void TextLines::appendBreak()
 
 qsizetype TextLines::heldBytes() const
 {
-    qsizetype held = runs_.heldBytes() + starts_.heldBytes() +
-                     static_cast<qsizetype>(own_.capacity() * sizeof(OwnLine));
+    qsizetype held =
+        runs_.heldBytes() + starts_.heldBytes() + static_cast<qsizetype>(own_.capacity() * sizeof(OwnLine));
     for (const OwnLine& own : own_) {
         held += static_cast<qsizetype>(own.pieces.capacity() * sizeof(Piece));
         for (const Piece& piece : own.pieces)
@@ -340,7 +335,8 @@ TextPosition TextLines::replace(TextPosition from, TextPosition to, QStringView 
     starts_.removePartitions(first + 1, removed);
     // An edited line reads from its pieces: each new line begins, in the
     // bytes, where the next does.
-    runs_.insertPartitions(first + 1, std::vector<qsizetype>(static_cast<std::size_t>(added), runs_.start(first + 1)));
+    runs_.insertPartitions(first + 1,
+                           std::vector<qsizetype>(static_cast<std::size_t>(added), runs_.start(first + 1)));
     qsizetype span = 0;
     std::vector<qsizetype> starts;
     starts.reserve(static_cast<std::size_t>(added));

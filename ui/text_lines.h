@@ -112,7 +112,10 @@ private:
     qsizetype shownIn(qsizetype from, qsizetype to) const;
     qsizetype writeRun(qsizetype from, qsizetype to, QChar* out, qsizetype k, qsizetype limit) const;
     static Piece typedPiece(QStringView text);
-    Piece receivedPiece(qsizetype from, qsizetype to) const { return {from, to, shownIn(from, to), {}, false}; }
+    Piece receivedPiece(qsizetype from, qsizetype to) const
+    {
+        return {from, to, shownIn(from, to), {}, false};
+    }
     void splitAt(const Pieces& pieces, qsizetype column, Pieces* before, Pieces* after) const;
     static void append(Pieces& pieces, Piece piece);
     qsizetype appendByteAsPiece(int i);
@@ -124,8 +127,8 @@ private:
     void grown(int i, qsizetype by);
 
     const ReceivedBytes& received_;
-    Partitioning runs_;    // where each line's run of received bytes begins
-    Partitioning starts_;  // where each line begins in the text, a break counting one
+    Partitioning runs_;         // where each line's run of received bytes begins
+    Partitioning starts_;       // where each line begins in the text, a break counting one
     std::vector<OwnLine> own_;  // the lines with text of their own, by line
     qsizetype lastLength_ = 0;
     bool lastIsRun_ = true;  // the last line has no text of its own

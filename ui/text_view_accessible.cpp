@@ -12,6 +12,8 @@ namespace {
 class TextViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TextViewAccessible(TextView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+    // The widget's text by role stays callable beside the text interface's by offsets.
+    using QAccessibleWidget::text;
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

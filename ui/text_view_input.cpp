@@ -173,7 +173,7 @@ namespace {
 // Ctrl with Alt is how some systems send AltGr, whose characters are typed.
 QString typedText(const QKeyEvent& event)
 {
-    const QString text = event.text();
+    QString text = event.text();
     const bool command = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
     if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); }))
         return {};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The entries of the receive views' context menus, in the window's German,
-// each with its mnemonic and, where it has one, its key shown beside it.
+// The editing entries of every memo's and receive view's context menu, in the
+// window's German, each with its mnemonic and, where it has one, its key
+// shown beside it: one wording and one mnemonic for each entry everywhere.
 #pragma once
 
 #include <QKeySequence>

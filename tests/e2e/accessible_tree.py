@@ -23,3 +23,14 @@ def find_all(node, role):
     for child in node:
         found += find_all(child, role)
     return found
+
+
+def program_on_bus(registry, pid):
+    """The application node of the program with that process id, or None."""
+    for app in registry.getDesktop(0):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:  # a program that has just ended
+            pass
+    return None

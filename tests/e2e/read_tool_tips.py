@@ -11,21 +11,17 @@ import sys
 
 import pyatspi
 
-from accessible_tree import find_all
+from accessible_tree import find_all, program_on_bus
 
 
 def tool_tips(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            ours = app is not None and app.get_process_id() == pid
-        except Exception:  # a program that has just ended
-            ours = False
-        if ours:
-            com = [n.description for n in find_all(app, "combo box") if n.name == "COM"]
-            status = [n.description for n in find_all(app, "label")
-                      if n.name.endswith("geöffnet") or n.name == "COM Error"]
-            return com + status if len(com) == 1 and len(status) == 1 else None
-    return None
+    app = program_on_bus(pyatspi.Registry, pid)
+    if app is None:
+        return None
+    com = [n.description for n in find_all(app, "combo box") if n.name == "COM"]
+    status = [n.description for n in find_all(app, "label")
+              if n.name.endswith("geöffnet") or n.name == "COM Error"]
+    return com + status if len(com) == 1 and len(status) == 1 else None
 
 
 print(json.dumps(tool_tips(int(sys.argv[1]))))

@@ -8,9 +8,10 @@ import pty
 import select
 import shutil
 import subprocess
-import tempfile
 import termios
 import time
+
+import left_behind
 
 
 class Timeout(AssertionError):
@@ -101,17 +102,24 @@ class Board:
 def virtual_display(screen="1024x768x24", options=(), log=subprocess.DEVNULL):
     """A fresh Xvfb on a display number of its own choosing: the process and its DISPLAY."""
     read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
+    # Xvfb takes the lowest display number free at that moment, by its lock file, so that
+    # suites running side by side each get one of their own.
+    xvfb = left_behind.start(
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp", *options],
         pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_end)
     number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            raise RuntimeError("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
+    try:
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+    except BaseException:
+        left_behind.end(xvfb)
+        raise
+    finally:
+        os.close(read_end)
     return xvfb, ":" + number.decode().strip()
 
 
@@ -126,7 +134,7 @@ class TerminalUnderX:
         self.window_manager = window_manager
         self.screen = screen
         self.size = tuple(size)
-        self.dir = tempfile.mkdtemp(prefix="telmur-e2e-")
+        self.dir = left_behind.scratch_folder("telmur-e2e-")
         self.board = Board(os.path.join(self.dir, "board"))
         self.xvfb = None
         self.wm = None
@@ -135,7 +143,15 @@ class TerminalUnderX:
 
     def start(self, args=(), device=None, **terminal_env):
         """Xvfb, then the terminal with args, COM2 naming the board or the given device. terminal_env changes the
-        terminal's environment only; a value of None removes a variable."""
+        terminal's environment only; a value of None removes a variable. Whatever started is
+        stopped again when this fails."""
+        try:
+            self.start_all(args, device, **terminal_env)
+        except BaseException:
+            self.stop()
+            raise
+
+    def start_all(self, args, device, **terminal_env):
         self.xvfb, display = virtual_display(self.screen)
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
@@ -166,9 +182,15 @@ class TerminalUnderX:
         self.terminal = subprocess.Popen([self.program, *args], env=program_env,
                                          stdout=stdout or self.log,
                                          stderr=self.log if stdout else subprocess.STDOUT)
-        self.window = self.x("xdotool", "search", "--sync", "--onlyvisible", "--name",
-                             "TELMUR - TERMINAL", timeout=20).split()[0]
+        self.window = wait_for(self.shown_window, timeout=20, what="the terminal's window")
         wait_for(lambda: self.outer_size() == self.size, what="the window at its size")
+
+    def shown_window(self):
+        """The terminal's window once it shows; a terminal that ended first fails at once."""
+        if self.terminal.poll() is not None:
+            raise RuntimeError(f"the terminal ended before its window showed: {self.output()}")
+        found = self.x("xdotool", "search", "--onlyvisible", "--name", "TELMUR - TERMINAL", check=False)
+        return found.split()[0] if found.split() else None
 
     def output(self):
         """What the terminal printed, and how it ended, for a failure's report."""
@@ -185,13 +207,8 @@ class TerminalUnderX:
 
     def stop(self):
         for process in (self.terminal, self.wm, self.xvfb):
-            if process and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            if process:
+                left_behind.end(process)
         self.board.unplug()
         if getattr(self, "log", None):
             self.log.close()

@@ -12,14 +12,14 @@ import os
 import shlex
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "umockdev"))
 
+import left_behind  # noqa: E402
 from adapters import Bench, adapter  # noqa: E402
 from terminal_under_x import TerminalUnderX, wait_for  # noqa: E402
-from test_desktop import start_accessibility_bus  # noqa: E402
+from test_desktop import PrivateAccessibility  # noqa: E402
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,26 +46,15 @@ def menu_arguments():
     return [word for word in command[1:] if not word.startswith("%")]
 
 
-accessibility = {}
-
-
-def setUpModule():
-    accessibility["runtime"] = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
-    os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=accessibility["runtime"].name)
-    accessibility["bus"] = start_accessibility_bus()
-
-
-def tearDownModule():
-    for process in accessibility["bus"]:
-        process.terminate()
-        process.wait()
-    accessibility["runtime"].cleanup()
+accessibility = PrivateAccessibility()
+setUpModule = accessibility.start
+tearDownModule = accessibility.stop
 
 
 class MenuLaunchTest(unittest.TestCase):
     def setUp(self):
         self.bench = Bench()
-        self.config = tempfile.mkdtemp(prefix="telmur-config-")
+        self.config = left_behind.scratch_folder("telmur-config-")
         # The program alone sees the mocked adapters; the X server and tools do not.
         self.program_env = dict(LD_PRELOAD="libumockdev-preload.so.0",
                                 UMOCKDEV_DIR=self.bench.testbed.get_root_dir(), XDG_CONFIG_HOME=self.config,

@@ -9,6 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
+import left_behind
 from terminal_under_x import virtual_display
 
 PROGRAM = os.environ.get("TELMUR_PROGRAM", "build/telmur-terminal")
@@ -20,21 +21,57 @@ def bad_port(value):
             r"e\.g\. --port 2=/dev/ttyUSB0\n" + HINT)
 
 
+KINDS = r"name a device path, loop://, rfc2217://HOST:PORT or socket://HOST:PORT"
+UNKNOWN = r"bogus:// is not a kind of port this terminal opens; " + KINDS
+
+
+def unused(variable):
+    return (r"telmur-terminal: " + variable + r" is not used: the window's COM numbers go from 0 to 7 "
+            r"\(TELMUR_COM0 to TELMUR_COM7\)\n")
+
+
+# --list-ports answers without a display and says what each COM number means.
+LISTED_COM2 = r"(.*\n)*COM2 = loop://, present\n    set on the command line \(--port 2=loop://\)\n(.*\n)*"
+
 # Arguments; exit code, or None where the window opens and the program runs
-# on; what stdout and stderr must match in full.
+# on; what stdout and stderr must match in full; the variables set for it.
 ROWS = [
     ("help", ["--help"], 0,
-     r"Usage: telmur-terminal \[options\]\n(.*\n)*"
+     r"Usage: telmur-terminal \[options\] \[DEVICE\]\n(.*\n)*"
      r"  --port <N=DEVICE> +Makes COM number N \(0 to 7\) mean DEVICE \(a\s+path,\s+loop://,\s+"
      r"rfc2217://HOST:PORT\s+or\s+socket://HOST:PORT\)(.*\n)*"
      r"  --log <FILE> +Appends every received byte(.*\n)*", ""),
-    ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\]\n(.*\n)*", ""),
+    ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\] \[DEVICE\]\n(.*\n)*", ""),
+    ("help names the device alone", ["--help"], 0,
+     r"(.*\n)*Arguments:\n +DEVICE +Makes COM2, the number the window starts with, mean DEVICE\s+for\s+this\s+run,"
+     r"\s+as\s+--port\s+2=DEVICE\s+does\.\n(.*\n)*", ""),
     ("version", ["--version"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
     ("version, short", ["-v"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
     ("unknown option", ["--bogus"], 2, "", r"telmur-terminal: Unknown option 'bogus'\.\n" + HINT),
     ("log without its file", ["--log"], 2, "", r"telmur-terminal: Missing value after '--log'\.\n" + HINT),
     ("log with an empty file name", ["--log", ""], 2, "", r"telmur-terminal: --log needs a file name\n" + HINT),
-    ("a stray argument", ["COM2"], 2, "", r"telmur-terminal: unexpected argument 'COM2'\n" + HINT),
+    ("a device alone is COM2's", ["--list-ports", "loop://"], 0, LISTED_COM2, ""),
+    ("a device alone, the window opens", ["loop://"], None, "", ""),
+    ("two devices alone", ["loop://", "/dev/ttyUSB0"], 2, "",
+     r"telmur-terminal: one DEVICE at most, for COM2 \('loop://' and '/dev/ttyUSB0' given\); give other COM "
+     r"numbers theirs with --port N=DEVICE\n" + HINT),
+    ("a device alone and COM2's own", ["loop://", "--port", "2=/dev/ttyUSB0"], 2, "",
+     r"telmur-terminal: both DEVICE \(loop://\) and --port 2=/dev/ttyUSB0 say what COM2 means; give one of them\n"
+     + HINT),
+    ("a device alone of an unknown kind", ["bogus://x"], 2, "", r"telmur-terminal: bogus://x: " + UNKNOWN + r"\n" + HINT),
+    ("a port of an unknown kind", ["--port", "2=bogus://x"], 2, "",
+     r"telmur-terminal: --port 2=bogus://x: " + UNKNOWN + r"\n" + HINT),
+    ("the loopback plug with something after it", ["--port", "2=loop://x"], 2, "",
+     r"telmur-terminal: --port 2=loop://x: loop:// is the loopback plug and takes nothing after it\n" + HINT),
+    ("a variable for a COM number the window does not reach", ["--list-ports"], 0, r"(.*\n)*",
+     unused("TELMUR_COM12") + unused("TELMUR_COM8") + unused("TELMUR_COM9") + unused("TELMUR_COMX"),
+     {"TELMUR_COM8": "loop://", "TELMUR_COM9": "loop://", "TELMUR_COM12": "/dev/ttyUSB0", "TELMUR_COMX": "loop://"}),
+    ("a variable for an unknown kind of port", ["--list-ports"], 0, r"(.*\n)*",
+     r"telmur-terminal: TELMUR_COM2=bogus://x: " + UNKNOWN + r"\n", {"TELMUR_COM2": "bogus://x"}),
+    ("the variables said, the window opens", [], None, "", unused("TELMUR_COM9"), {"TELMUR_COM9": "loop://"}),
+    ("usable variables, nothing said", ["--list-ports"], 0, r"(.*\n)*", "",
+     {"TELMUR_COM0": "loop://", "TELMUR_COM2": "{dir}/ttyV0", "TELMUR_COM3": "rfc2217://127.0.0.1:1",
+      "TELMUR_COM7": "C://dir/port"}),
     ("a bad option among good ones", ["--log", "x.log", "-x"], 2, "",
      r"telmur-terminal: Unknown option 'x'\.\n" + HINT),
     ("port out of range", ["--port", "8=/dev/ttyUSB0"], 2, "", bad_port("8=/dev/ttyUSB0")),
@@ -53,11 +90,12 @@ ROWS = [
 WITHOUT_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
 
 
-RUNTIME = tempfile.mkdtemp(prefix="telmur-runtime-")
+RUNTIME = left_behind.scratch_folder("telmur-runtime-")
 
 
 def environment(**changes):
-    env = {k: v for k, v in os.environ.items() if k not in WITHOUT_DISPLAY}
+    # Nor are the caller's own COM numbers.
+    env = {k: v for k, v in os.environ.items() if k not in WITHOUT_DISPLAY and not k.startswith("TELMUR_COM")}
     # Qt's own warning about a missing runtime folder is not the program's output.
     env["XDG_RUNTIME_DIR"] = RUNTIME
     env.update(changes)
@@ -90,13 +128,14 @@ class CommandLineTest(unittest.TestCase):
         return found.stdout.split()
 
     def test_each_option_as_its_row_says(self):
-        for name, arguments, code, out, err in ROWS:
+        for name, arguments, code, out, err, *variables in ROWS:
             arguments = [a.format(dir=self.dir.name) for a in arguments]
+            variables = {k: v.format(dir=self.dir.name) for k, v in (variables[0] if variables else {}).items()}
             # The answers that end the program come with and without a display.
             displays = [self.display] if code is None else [self.display, None]
             for display in displays:
                 with self.subTest(name, display=display):
-                    env = environment(DISPLAY=display) if display else environment()
+                    env = environment(**variables, **({"DISPLAY": display} if display else {}))
                     run = subprocess.Popen([PROGRAM, *arguments], env=env, text=True,
                                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                     if code is None:

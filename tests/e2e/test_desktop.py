@@ -7,10 +7,10 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
+import left_behind
 from accessible_tree import find_all, listing
 from terminal_under_x import TerminalUnderX, wait_for
 
@@ -34,11 +34,26 @@ def start_accessibility_bus():
     return [registry, launcher]
 
 
+class PrivateAccessibility:
+    """A module's accessibility bus, in a runtime folder of its own:
+    setUpModule = accessibility.start, tearDownModule = accessibility.stop."""
+
+    def start(self):
+        runtime = left_behind.scratch_folder("telmur-runtime-")
+        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
+        self.bus = start_accessibility_bus()
+
+    def stop(self):
+        for process in self.bus:
+            process.terminate()
+            process.wait()
+
+
 class DesktopTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.runtime = tempfile.TemporaryDirectory(prefix="telmur-runtime-")
-        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=cls.runtime.name)
+        runtime = left_behind.scratch_folder("telmur-runtime-")
+        os.environ.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
         cls.bus = start_accessibility_bus()
         import pyatspi  # once the bus is there
         cls.pyatspi = pyatspi
@@ -58,7 +73,6 @@ class DesktopTest(unittest.TestCase):
         for process in cls.bus:
             process.terminate()
             process.wait()
-        cls.runtime.cleanup()
 
     @classmethod
     def application(cls):

@@ -3,6 +3,7 @@
 
 #include "TRMCOMdec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fake {
@@ -24,7 +25,7 @@ QStringList callsWithoutPolling()
     for (const QString& call : library().calls)
         if (!call.startsWith("INBUFFER") && !call.startsWith("READBYTE") && !call.startsWith("COMINFO")
             && !call.startsWith("CTS") && !call.startsWith("DSR") && !call.startsWith("RI(")
-            && !call.startsWith("DCD"))
+            && !call.startsWith("DCD") && !call.startsWith("OUTQUEUE"))
             kept << call;
     return kept;
 }
@@ -91,6 +92,28 @@ std::int32_t SENDBYTE(std::int32_t value)
 {
     fake::log(QStringLiteral("SENDBYTE(%1)").arg(value));
     return 1;
+}
+
+std::int32_t SENDBYTES(const unsigned char* bytes, std::int32_t count)
+{
+    if (library().duringSendBytes)
+        library().duringSendBytes();
+    if (library().sendBytesFail) {
+        fake::log(QStringLiteral("SENDBYTES(%1 bytes) = -1").arg(count));
+        return -1;
+    }
+    const std::int32_t taken = std::min(count, library().sendBytesTake);
+    QStringList values;
+    for (std::int32_t i = 0; i < taken; ++i)
+        values << QString::number(bytes[i]);
+    fake::log(QStringLiteral("SENDBYTES(%1)").arg(values.join(u' ')));
+    return taken;
+}
+
+std::int32_t OUTQUEUE()
+{
+    fake::logPoll("OUTQUEUE()");
+    return library().outQueue;
 }
 
 std::int32_t DTR(std::int32_t on) { fake::log(QStringLiteral("DTR(%1)").arg(on)); return 1; }
@@ -163,6 +186,14 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size)
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
     fake::log(QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
+    return 1;
+}
+
+std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
+{
+    fake::log(QStringLiteral("CHECKDEVICE(%1)").arg(QString::fromUtf8(device ? device : "")));
+    if (text && size > 0)
+        text[0] = '\0';
     return 1;
 }
 

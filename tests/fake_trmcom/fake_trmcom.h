@@ -3,6 +3,7 @@
 // with its arguments, in order, and a test says what the queries answer.
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
 #include <deque>
 #include <functional>
@@ -21,10 +22,18 @@ struct Library {
     std::string word = "no port opened yet";
     std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
     std::function<void()> duringDelay;     // runs inside each DELAY
+    // Blocks: SENDBYTES logs the bytes it takes ("SENDBYTES(65 66 67)"),
+    // takes at most sendBytesTake of them a call, and answers -1 once
+    // sendBytesFail is set. OUTQUEUE, a polling call, answers outQueue.
+    int sendBytesTake = 1 << 30;
+    bool sendBytesFail = false;
+    int outQueue = 0;
+    std::function<void()> duringSendBytes;  // runs inside each SENDBYTES
     int logResult = 1;          // what LOGFILE returns
     bool logPolling = true;     // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
                                 // COMINFO and the four input lines
-    // Finding devices: ASSIGNCOM and OVERRIDECOM are logged, the queries answer from here.
+    // Finding devices: ASSIGNCOM, OVERRIDECOM and CHECKDEVICE (every name a kind it opens)
+    // are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes
     int portChanges = 0;        // what PORTCHANGES returns
     std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number

@@ -12,7 +12,7 @@ shift 2
 case $what in
 build)
   cmake -S "$here" -B "$dir" -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
-  cmake --build "$dir" -j"$(nproc)" >/dev/null
+  cmake --build "$dir" -j"${TELMUR_JOBS:-$(nproc)}" >/dev/null
   ;;
 run)
   target=$1

@@ -228,6 +228,75 @@ void sendByteGivesUpWhenTheFarEndStopsReading()
     check(SENDBYTE('x') == 1 && farEndReads(1) == "x", "SENDBYTE failed once there was room again");
 }
 
+// A block arrives as SENDBYTE would have sent it byte by byte, and what
+// the driver still holds drains to nothing.
+void sendBytesPutsABlockOnTheLine()
+{
+    if (!opens("COM7:115200,N,8,1", 7))
+        return;
+    Bytes all;
+    for (int round = 0; round < 64; ++round)
+        for (int b = 0; b < 256; ++b)
+            all += static_cast<char>(b);
+    const auto* data = reinterpret_cast<const unsigned char*>(all.data());
+    TIMEOUTS(2);
+    // More than the line holds: the far end reads while the block goes out.
+    int refused = 1;
+    std::thread sender([&] {
+        std::size_t handed = 0;
+        while (handed < all.size() && refused > 0) {
+            refused = SENDBYTES(data + handed, static_cast<std::int32_t>(all.size() - handed));
+            handed += static_cast<std::size_t>(std::max(refused, 0));
+        }
+    });
+    const Bytes got = farEndReads(all.size());
+    sender.join();
+    check(refused > 0, "SENDBYTES answered " + std::to_string(refused) + ": " + info());
+    check(got == all, "the far end got other bytes");
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (OUTQUEUE() > 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    check(OUTQUEUE() == 0, "OUTQUEUE still " + std::to_string(OUTQUEUE()) + " once all arrived");
+    check(SENDBYTES(data, 0) == 0, "SENDBYTES of nothing did not answer 0");
+    CLOSECOM();
+    check(SENDBYTES(data, 1) == -1 && OUTQUEUE() == 0, "SENDBYTES with no port open did not answer -1");
+}
+
+// With no room and no time to wait, a block is taken only in part, and
+// every byte counted as handed reaches the line.
+void sendBytesTakesWhatFitsWhenTheFarEndStopsReading()
+{
+    if (!opens("COM7:115200,N,8,1", 7))
+        return;
+    TIMEOUTS(0);
+    const std::vector<unsigned char> block(1u << 16, 'z');
+    std::size_t handed = 0;
+    int n = 0;
+    for (int call = 0; call < 1024 && (n = SENDBYTES(block.data(), static_cast<std::int32_t>(block.size()))) == 65536; ++call)
+        handed += 65536;
+    if (!check(n >= 0 && n < 65536, "SENDBYTES never took less than offered: " + std::to_string(n)))
+        return;
+    handed += static_cast<std::size_t>(n);
+    const std::string drained = ask("drain");
+    check(drained == "got " + std::to_string(handed),
+          "bytes counted as handed were lost: " + std::to_string(handed) + " handed, far end " + drained);
+    check(SENDBYTES(block.data(), 1) == 1 && farEndReads(1) == "z", "SENDBYTES failed once there was room again");
+}
+
+void sendBytesSaysWhyOnceTheDeviceIsGone()
+{
+    if (!opens("COM7:1200,N,8,1", 7))
+        return;
+    ask("unplug");
+    const unsigned char bytes[] = {1, 2, 3};
+    int n = 0;
+    for (int call = 0; call < 4 && n >= 0; ++call)
+        n = SENDBYTES(bytes, 3);
+    check(n == -1, "SENDBYTES went on answering " + std::to_string(n) + " to a vanished device");
+    check(COMINFO(nullptr, 0) == -1 && contains(info(), "went away"), "COMINFO says \"" + info() + "\"");
+    ask("plugin");
+}
+
 void refusesAPortAnotherProgramHolds()
 {
     {
@@ -277,6 +346,20 @@ void overrideComWins()
         return;
     check(farEndLine().baud == 2400, "the far end does not see 2400 baud");
     check(SENDBYTE('o') == 1 && farEndReads(1) == "o", "a byte did not reach the far end");
+}
+
+void namesTheKindsOfPortItOpens()
+{
+    char text[512];
+    for (const std::string& device : {std::string("loop://"), boardDevice(), std::string("C://ports/board")})
+        check(CHECKDEVICE(device.c_str(), text, sizeof text) == 1, "CHECKDEVICE refuses " + device + ": " + text);
+    const bool refused = CHECKDEVICE("bogus://x", text, sizeof text) == 0;
+    check(refused && contains(text, "bogus:// is not a kind of port") && contains(text, "loop://"),
+          "CHECKDEVICE(bogus://x) says \"" + std::string(text) + "\"");
+    // A variable naming one is refused at Open with the same reason, not taken for a path.
+    setVariable("TELMUR_COM11", "bogus://x");
+    check(OPENCOM("COM11:1200,N,8,1") == 0 && contains(info(), "COM11 = bogus://x: bogus:// is not a kind of port"),
+          "OPENCOM on TELMUR_COM11=bogus://x says \"" + info() + "\"");
 }
 
 void logFileKeepsEveryByteRead()
@@ -369,10 +452,15 @@ int main()
     rows.push_back({"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
     rows.push_back({"SENDBYTE gives up when the far end stops reading, loses nothing",
                     sendByteGivesUpWhenTheFarEndStopsReading});
+    rows.push_back({"SENDBYTES puts a block on the line, OUTQUEUE drains", sendBytesPutsABlockOnTheLine});
+    rows.push_back({"SENDBYTES takes what fits when the far end stops reading, loses nothing",
+                    sendBytesTakesWhatFitsWhenTheFarEndStopsReading});
+    rows.push_back({"SENDBYTES says why once the device is gone", sendBytesSaysWhyOnceTheDeviceIsGone});
     rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, &wineSharing});
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
+    rows.push_back({"CHECKDEVICE and OPENCOM name the kinds of port", namesTheKindsOfPortItOpens});
     rows.push_back({"LOGFILE keeps every byte read", logFileKeepsEveryByteRead});
     rows.push_back({"loop:// plug", loopbackWorks});
     rows.push_back({"the far end closing, then coming back", farEndClosingIsNoticedAndReopened});
