@@ -83,7 +83,10 @@ qsizetype CompactLines::appendInPlace(int i, QStringView more)
 void CompactLines::replaceLine(int i, const QString& text)
 {
     written(i);
-    characters_ += text.size() - storedLength(i);
+    const qsizetype grown = text.size() - storedLength(i);
+    characters_ += grown;
+    for (auto k = static_cast<std::size_t>(i / linesASample) + 1; k < sampled_.size(); ++k)
+        sampled_[k] += grown;
     ownText_[i] = QString(text.constData(), text.size());  // its own characters, no spare room
     if (i == storedLines() - 1) {
         lastWidth_ = width(text);
@@ -103,6 +106,8 @@ void CompactLines::appendBreak()
     widest_ = std::max(widest_, lastWidth_);
     starts_.growEnd(bytes_.size() - starts_.end());
     starts_.addPartition();
+    if ((last + 1) % linesASample == 0)
+        sampled_.push_back(characters_ + last + 1);
     lastCharacters_ = 0;
     lastWidth_ = 0;
     lastIsRun_ = true;
@@ -112,12 +117,57 @@ void CompactLines::appendBreak()
 void CompactLines::clear()
 {
     starts_.clear();
+    sampled_ = {0};
     ownText_.clear();
     lastCharacters_ = characters_ = 0;
     earlier_ = latest_ = QString();
     widest_ = lastWidth_ = 0;
     lastIsRun_ = true;
     forgetWritten();
+}
+
+qsizetype CompactLines::lineOffset(int i) const
+{
+    const int first = i / linesASample * linesASample;
+    qsizetype offset = sampled_[static_cast<std::size_t>(i / linesASample)] + (i - first);
+    if (ownText_.empty())
+        return offset + entriesLength(starts_.start(first), starts_.start(i));
+    for (int j = first; j < i; ++j)
+        offset += storedLength(j);
+    return offset;
+}
+
+int CompactLines::lineAtOffset(qsizetype offset) const
+{
+    const auto sample = std::upper_bound(sampled_.begin() + 1, sampled_.end(), offset) - sampled_.begin() - 1;
+    int i = static_cast<int>(sample) * linesASample;
+    for (qsizetype at = sampled_[static_cast<std::size_t>(sample)]; i < storedLines() - 1; ++i) {
+        at += storedLength(i) + 1;
+        if (at > offset)
+            break;
+    }
+    return i;
+}
+
+QString CompactLines::text(qsizetype from, qsizetype to) const
+{
+    to = std::clamp<qsizetype>(to, 0, characters_ + storedLines() - 1);
+    from = std::clamp<qsizetype>(from, 0, to);
+    QString text;
+    text.reserve(to - from);
+    int i = lineAtOffset(from);
+    for (qsizetype at = lineOffset(i); at < to; ++i) {
+        const QStringView line = storedLine(i);
+        const qsizetype begin = std::max(from, at) - at;
+        const qsizetype end = std::min(to, at + line.size()) - at;
+        if (end > begin)
+            text += line.sliced(begin, end - begin);
+        at += line.size();
+        if (at >= from && at < to)
+            text += u'\n';  // the break after the line
+        ++at;
+    }
+    return text;
 }
 
 void CompactLines::setAdvances(const std::array<int, 128>& advances)

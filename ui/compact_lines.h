@@ -22,6 +22,7 @@
 #include <array>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class CompactLines final : public MemoLines {
 public:
@@ -34,6 +35,15 @@ public:
     QStringView line(int i) const { return storedLine(i); }
     // How many characters the lines hold, breaks not counted.
     qsizetype characters() const { return characters_; }
+
+    // Positions counted through the whole text, a break counting one: where
+    // line i begins, the line a position lies in, and the text from..to.
+    // Where every 256th line begins is kept (a line's own start would cost
+    // more than its bytes' start does), so each is a binary search and a
+    // walk through at most 255 lines.
+    qsizetype lineOffset(int i) const;
+    int lineAtOffset(qsizetype offset) const;
+    QString text(qsizetype from, qsizetype to) const;
 
     // The advances of the characters 0 to 127 in the view's font, to know
     // how wide a line is without shaping it.
@@ -70,7 +80,10 @@ private:
     int entriesWidth(qsizetype start, qsizetype end) const;  // of the bytes start to end
     qsizetype entriesLength(qsizetype start, qsizetype end) const;
 
+    static constexpr int linesASample = 256;
+
     const ReceivedBytes& bytes_;
+    std::vector<qsizetype> sampled_{0};  // where line k * 256 begins, counted through the text
     Partitioning starts_;  // where each line's bytes begin; the end is where the last line's end
     std::unordered_map<int, QString> ownText_;
     qsizetype lastCharacters_ = 0;  // the last line's length

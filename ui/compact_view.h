@@ -33,6 +33,7 @@ public:
 
     // The view's lines, for the receive poll to work on.
     CompactLines& lines() { return lines_; }
+    const CompactLines& lines() const { return lines_; }
 
     // Empties the view; bytes shared with others are theirs to clear.
     void clear();

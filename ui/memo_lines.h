@@ -34,7 +34,7 @@ public:
     int lineCount() const
     {
         const int lines = storedLines();
-        return storedLine(lines - 1).isEmpty() ? lines - 1 : lines;
+        return storedLength(lines - 1) == 0 ? lines - 1 : lines;
     }
     // Line i without its break, all of it; the empty text when there is no
     // line i. The view is valid until the next write.
@@ -131,7 +131,7 @@ protected:
     virtual qsizetype appendByteInPlace(int i) = 0;
     // The newest received byte as this store shows it.
     virtual QStringView newestByteText() const = 0;
-    virtual qsizetype storedLength(int i) const { return storedLine(i).size(); }
+    virtual qsizetype storedLength(int i) const = 0;  // storedLine(i).size()
 
 private:
     LinesListener* listener_ = nullptr;
