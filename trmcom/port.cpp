@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port.h"
 
+#include "continuous_reader.h"
 #include "device_opener.h"
 
 namespace trmcom {
@@ -9,6 +10,11 @@ namespace {
 // Often enough that a replugged adapter is back within a few polls, seldom
 // enough that a missing device costs nothing.
 constexpr auto reopenInterval = std::chrono::milliseconds(250);
+
+// A poll reads until nothing waits, and so also takes what arrives while it
+// reads; faster than the window can show, that would be without end. So a
+// poll that has read this long ends, and the next one goes on.
+constexpr auto pollAtMost = std::chrono::milliseconds(250);
 
 }  // namespace
 
@@ -57,7 +63,7 @@ int Port::open(const char* mode)
         return 0;
     }
     held_ = {};
-    device_ = std::move(opened.device);
+    device_ = drainContinuously(std::move(opened.device));
     state_ = State::Open;
     rememberWhereSeen(meaning_);
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
@@ -123,7 +129,7 @@ void Port::tryReopen()
     if (!opened.device)
         return;
     held_ = {};
-    device_ = std::move(opened.device);
+    device_ = drainContinuously(std::move(opened.device));
     state_ = State::Open;
     rememberWhereSeen(meaning_);
     message_ = name() + ", " + opened.inForce + "\n" + sourceText(meaning_);
@@ -136,6 +142,19 @@ int Port::waiting()
 {
     if (!held_.empty())
         return static_cast<int>(held_.size());
+    const int bytes = pollOnce();
+    polling_ = bytes > 0;
+    return bytes;
+}
+
+// What waits, or nothing once this poll has read for long enough.
+int Port::pollOnce()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!polling_)
+        pollStart_ = now;
+    else if (now - pollStart_ > pollAtMost)
+        return 0;
     if (state_ == State::Lost)
         tryReopen();
     if (!device_)

@@ -40,6 +40,7 @@ private:
     std::string name() const;
 
     void dropDevice();
+    int pollOnce();
 
     std::unique_ptr<Device> device_;
     std::span<const std::uint8_t> held_;  // taken from device_, not yet read
@@ -54,6 +55,8 @@ private:
     bool breaking_ = false;
     std::chrono::steady_clock::time_point nextReopen_;
     std::unique_ptr<PendingOpen> reopening_;
+    bool polling_ = false;  // a poll is under way: the last call found bytes
+    std::chrono::steady_clock::time_point pollStart_;
 };
 
 }  // namespace trmcom

@@ -2,6 +2,7 @@
 #include "posix_device.h"
 
 #include "posix_baud.h"
+#include "wake_pipe.h"
 
 #include <cerrno>
 #include <cstring>
@@ -25,6 +26,8 @@ std::string errnoText(int error)
 
 // Reads arrive in chunks so that a flood costs one system call per chunk,
 // not per byte; the operating system is asked again once the chunk is used.
+// The port's reader drains it while the window's thread writes and sets
+// the lines: the two touch nothing in common but the descriptor.
 class PosixDevice final : public Device {
 public:
     explicit PosixDevice(int fd) : fd_(fd) {}
@@ -103,8 +106,13 @@ public:
         return (bits & mask) ? 1 : 0;
     }
 
+    bool drainable() const override { return true; }
+    void awaitInput(bool forInput) override { wake_.await(forInput ? fd_ : -1, 1000); }
+    void interruptAwait() override { wake_.wake(); }
+
 private:
     int fd_;
+    WakePipe wake_;
     std::uint8_t chunk_[65536];
     size_t next_ = 0;
     size_t filled_ = 0;

@@ -157,6 +157,7 @@ public:
 
     Waiting waiting() override;
     int readByte() override;
+    std::span<const std::uint8_t> takeHeld() override;
     bool writeByte(std::uint8_t byte, int timeoutMs) override;
     bool setOutput(OutputLine line, bool active) override;
     bool setBreak(bool on) override;
@@ -240,6 +241,14 @@ int RemoteDevice::readByte()
     if (next_ >= received_.size() && waiting().bytes == 0)
         return -1;
     return received_[next_++];
+}
+
+// Only fetch() changes what was received, and only waiting() and readByte() fetch.
+std::span<const std::uint8_t> RemoteDevice::takeHeld()
+{
+    const std::span<const std::uint8_t> held(received_.data() + next_, received_.size() - next_);
+    next_ = received_.size();
+    return held;
 }
 
 void RemoteDevice::takeQueued()
