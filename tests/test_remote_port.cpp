@@ -314,7 +314,7 @@ void RemotePortTest::aSlowOpenRunsBesideTheWindow()
     // A reopen of a port whose server gives no answer must leave the poll
     // free: the caller hears nothing yet, and later the reason.
     const UnansweredListener listener;
-    trmcom::PendingOpen opening(listener.url().toStdString(),
+    trmcom::PendingOpen opening(trmcom::openDevice, listener.url().toStdString(),
                                 std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
     QVERIFY(!opening.take());
     std::optional<trmcom::OpenResult> result;

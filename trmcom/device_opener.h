@@ -5,6 +5,7 @@
 #include "device.h"
 #include "line_settings.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,10 @@ struct OpenResult {
 };
 
 OpenResult openDevice(const std::string& path, const LineSettings& settings);
+
+// How a port opens the device behind a path: openDevice, or what a test
+// puts in its place.
+using DeviceOpener = std::function<OpenResult(const std::string& path, const LineSettings& settings)>;
 
 // Whether opening may take a while (a network connection), so that a
 // reopen does not run in the window's thread.

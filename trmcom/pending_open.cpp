@@ -13,15 +13,15 @@ struct PendingOpen::Shared {
     std::optional<OpenResult> result;
 };
 
-PendingOpen::PendingOpen(const std::string& path, const LineSettings& settings)
+PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, const LineSettings& settings)
     : shared_(std::make_shared<Shared>())
 {
     if (!opensSlowly(path)) {
-        shared_->result = openDevice(path, settings);
+        shared_->result = open(path, settings);
         return;
     }
-    std::thread([shared = shared_, path, settings] {
-        auto opened = openDevice(path, settings);
+    std::thread([shared = shared_, open, path, settings] {
+        auto opened = open(path, settings);
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(opened);
     }).detach();

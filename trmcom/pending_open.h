@@ -13,7 +13,7 @@ namespace trmcom {
 
 class PendingOpen {
 public:
-    PendingOpen(const std::string& path, const LineSettings& settings);
+    PendingOpen(const DeviceOpener& open, const std::string& path, const LineSettings& settings);
     ~PendingOpen();
     PendingOpen(const PendingOpen&) = delete;
     PendingOpen& operator=(const PendingOpen&) = delete;

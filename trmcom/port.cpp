@@ -54,7 +54,7 @@ int Port::open(const char* mode)
         return 0;
     }
     path_ = meaning_.device;
-    auto opened = openDevice(path_, settings_);
+    auto opened = opener_(path_, settings_);
     if (!opened.device) {
         std::string reason = name() + ": " + opened.failure;
         if (opened.noSuchDevice)
@@ -118,7 +118,7 @@ void Port::tryReopen()
             meaning_ = current;
             path_ = current.device;
         }
-        reopening_ = std::make_unique<PendingOpen>(path_, settings_);
+        reopening_ = std::make_unique<PendingOpen>(opener_, path_, settings_);
     }
     auto finished = reopening_->take();
     if (!finished)

@@ -20,6 +20,8 @@ class Port {
 public:
     enum class State { Closed, Open, Failed, Lost };
 
+    explicit Port(DeviceOpener opener = openDevice) : opener_(std::move(opener)) {}
+
     int open(const char* mode);
     void close();
     void setSendTimeout(int seconds);
@@ -42,6 +44,7 @@ private:
     void dropDevice();
     int pollOnce();
 
+    DeviceOpener opener_;
     std::unique_ptr<Device> device_;
     std::span<const std::uint8_t> held_;  // taken from device_, not yet read
     State state_ = State::Closed;
