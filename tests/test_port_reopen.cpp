@@ -51,7 +51,7 @@ private:
 // Opens a scripted device, except while the script has it gone.
 trmcom::DeviceOpener scriptedOpener(Script& script)
 {
-    return [&script](const std::string&, const trmcom::LineSettings& settings) {
+    return [&script](const std::string&, const trmcom::LineSettings& settings, std::stop_token) {
         if (script.gone)
             return trmcom::OpenResult{nullptr, {}, "not plugged in", true};
         script.devices.push_back({});

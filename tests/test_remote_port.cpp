@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QDir>
 #include <QTest>
 #include <sys/resource.h>
 #include <thread>
@@ -107,6 +108,7 @@ private slots:
     void reachesAServerAtAnIpv6Address();
     void connectingGivesUpWhenNoAnswerComes();
     void aSlowOpenRunsBesideTheWindow();
+    void closingEndsAReopenUnderWay();
     void serverWithoutRfc2217CarriesBytesOnly_data();
     void serverWithoutRfc2217CarriesBytesOnly();
     void modemLinesFollowTheServersReports();
@@ -325,6 +327,26 @@ void RemotePortTest::aSlowOpenRunsBesideTheWindow()
     QVERIFY(!result->device);
     QVERIFY2(QString::fromStdString(result->failure).contains("no answer from 127.0.0.1:"),
              result->failure.c_str());
+}
+
+int threadCount()
+{
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A reopen given up (the port closed meanwhile) takes its thread with it:
+// none runs on in the library after the port or the library is gone.
+void RemotePortTest::closingEndsAReopenUnderWay()
+{
+    const UnansweredListener listener;
+    const int before = threadCount();
+    {
+        trmcom::PendingOpen opening(trmcom::openDevice, listener.url().toStdString(),
+                                    std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
+        QVERIFY(!opening.take());
+        QVERIFY(threadCount() > before);
+    }
+    QCOMPARE(threadCount(), before);
 }
 
 void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly_data()

@@ -14,13 +14,15 @@
 
 namespace trmcom {
 
-OpenResult openDevice(const std::string& path, const LineSettings& settings)
+OpenResult openDevice(const std::string& path, const LineSettings& settings, std::stop_token stop)
 {
     if (path == "loop://")
         return {std::make_unique<LoopbackDevice>(), describe(settings), {}};
 #ifdef TRMCOM_REMOTE_PORTS
     if (isRemoteDeviceName(path))
-        return openRemoteDevice(path, settings);
+        return openRemoteDevice(path, settings, stop);
+#else
+    (void)stop;
 #endif
 #ifdef _WIN32
     return openWin32Device(path, settings);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace trmcom {
@@ -18,11 +19,14 @@ struct OpenResult {
     bool noSuchDevice = false;  // nothing is there: the remedy is choosing another device
 };
 
-OpenResult openDevice(const std::string& path, const LineSettings& settings);
+// A stop requested (the port closed while a reopen went on) ends a slow
+// open early.
+OpenResult openDevice(const std::string& path, const LineSettings& settings, std::stop_token stop = {});
 
 // How a port opens the device behind a path: openDevice, or what a test
 // puts in its place.
-using DeviceOpener = std::function<OpenResult(const std::string& path, const LineSettings& settings)>;
+using DeviceOpener =
+    std::function<OpenResult(const std::string& path, const LineSettings& settings, std::stop_token stop)>;
 
 // Whether opening may take a while (a network connection), so that a
 // reopen does not run in the window's thread.

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pending_open.h"
 
-#include <utility>
-
 #include <mutex>
-#include <thread>
+#include <utility>
 
 namespace trmcom {
 
@@ -17,14 +15,14 @@ PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, cons
     : shared_(std::make_shared<Shared>())
 {
     if (!opensSlowly(path)) {
-        shared_->result = open(path, settings);
+        shared_->result = open(path, settings, {});
         return;
     }
-    std::thread([shared = shared_, open, path, settings] {
-        auto opened = open(path, settings);
+    opening_ = std::jthread([shared = shared_, open, path, settings](std::stop_token stop) {
+        auto opened = open(path, settings, stop);
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(opened);
-    }).detach();
+    });
 }
 
 PendingOpen::~PendingOpen() = default;

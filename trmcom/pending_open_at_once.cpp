@@ -13,7 +13,7 @@ struct PendingOpen::Shared {
 PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, const LineSettings& settings)
     : shared_(std::make_shared<Shared>())
 {
-    shared_->result = open(path, settings);
+    shared_->result = open(path, settings, {});
 }
 
 PendingOpen::~PendingOpen() = default;

@@ -54,7 +54,7 @@ int Port::open(const char* mode)
         return 0;
     }
     path_ = meaning_.device;
-    auto opened = opener_(path_, settings_);
+    auto opened = opener_(path_, settings_, {});
     if (!opened.device) {
         std::string reason = name() + ": " + opened.failure;
         if (opened.noSuchDevice)
