@@ -236,6 +236,10 @@ void RemotePortTest::serverStoppedIsReportedAndReopenedWhenBack()
     qInfo("CPU while the server is away: %.4f s over 2 s", used);
     QVERIFY(used < 0.2);
     QCOMPARE(COMINFO(nullptr, 0), -1);
+    // Why it went away, and why it cannot be had now.
+    QVERIFY2(info().contains("went away (the server closed the connection)")
+                 && info().contains("reopen it: the server refused the connection"),
+             qPrintable(info()));
 
     QVERIFY(server_->start());
     QVERIFY2(pollUntilOpen(), qPrintable(info()));

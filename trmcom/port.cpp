@@ -93,12 +93,26 @@ void Port::setSendTimeout(int seconds)
 
 void Port::lose(const std::string& why)
 {
-    const std::string remedy = device_->remedyWhenGone();
+    lostWhy_ = why;
+    lostRemedy_ = device_->remedyWhenGone();
     dropDevice();
     state_ = State::Lost;
-    message_ = name() + " went away (" + why + "). "
-               + (remedy.empty() ? "Plug it back in: the port reopens by itself with the same settings" : remedy);
+    message_ = lostText({});
     nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
+}
+
+// Why the device went away, and why the latest try to reopen it failed,
+// which may differ (a server that closed the connection, then refuses it).
+std::string Port::lostText(std::string lastTry) const
+{
+    std::string text = name() + " went away (" + lostWhy_ + "). ";
+    if (!lastTry.empty()) {
+        while (!lastTry.empty() && lastTry.back() == '.')
+            lastTry.pop_back();
+        text += "The latest try to reopen it: " + lastTry + ". ";
+    }
+    return text
+           + (lostRemedy_.empty() ? "Plug it back in: the port reopens by itself with the same settings" : lostRemedy_);
 }
 
 void Port::tryReopen()
@@ -126,8 +140,10 @@ void Port::tryReopen()
     reopening_.reset();
     nextReopen_ = now + reopenInterval;
     auto& opened = *finished;
-    if (!opened.device)
+    if (!opened.device) {
+        message_ = lostText(opened.failure);
         return;
+    }
     held_ = {};
     device_ = drainContinuously(std::move(opened.device));
     state_ = State::Open;

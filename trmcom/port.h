@@ -38,6 +38,7 @@ public:
 private:
     void fail(std::string why);
     void lose(const std::string& why);
+    std::string lostText(std::string lastTry) const;
     void tryReopen();
     std::string name() const;
 
@@ -52,6 +53,8 @@ private:
     std::string path_;
     Meaning meaning_;
     std::string message_ = "no port opened yet";
+    std::string lostWhy_;
+    std::string lostRemedy_;
     int sendTimeoutMs_ = 0;
     bool dtr_ = false;
     bool rts_ = false;
