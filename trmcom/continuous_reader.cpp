@@ -91,7 +91,10 @@ private:
 
 void ContinuousReader::run(std::stop_token stop)
 {
+    // A device that wakes its reader at once again and again with nothing to
+    // read is then read only when a poll asks, as if it had no reader.
     int emptyWakes = 0;
+    bool wokeAtOnce = false;
     while (!stop.stop_requested()) {
         const std::uint64_t asked = asked_.load();
         const std::uint64_t before = written_.load(std::memory_order_relaxed);
@@ -106,13 +109,13 @@ void ContinuousReader::run(std::stop_token stop)
             wantsRoom_.store(false);
             continue;
         }
-        // A device that keeps saying that input waits but gives none is
-        // not asked again at once.
-        emptyWakes = written_.load(std::memory_order_relaxed) == before && asked_.load() == asked ? emptyWakes + 1 : 0;
-        if (emptyWakes > 2)
-            std::this_thread::sleep_for(10ms);
-        if (asked_.load() == asked && !stop.stop_requested())
-            device_->awaitInput(true);
+        const bool gotNothing = written_.load(std::memory_order_relaxed) == before && asked_.load() == asked;
+        emptyWakes = gotNothing && wokeAtOnce ? emptyWakes + 1 : 0;
+        if (asked_.load() == asked && !stop.stop_requested()) {
+            const auto start = std::chrono::steady_clock::now();
+            device_->awaitInput(emptyWakes < 3);
+            wokeAtOnce = std::chrono::steady_clock::now() - start < 1ms;
+        }
     }
 }
 
