@@ -18,6 +18,12 @@ constexpr auto pollAtMost = std::chrono::milliseconds(250);
 
 }  // namespace
 
+// Out of line, so that the exported functions, which make the one port on
+// their first call, need no stack frame of their own for it.
+Port::Port() : Port(openDevice) {}
+
+Port::Port(DeviceOpener opener) : opener_(std::move(opener)) {}
+
 std::string Port::name() const
 {
     return nameOf(meaning_);

@@ -20,7 +20,8 @@ class Port {
 public:
     enum class State { Closed, Open, Failed, Lost };
 
-    explicit Port(DeviceOpener opener = openDevice) : opener_(std::move(opener)) {}
+    Port();  // opens with openDevice
+    explicit Port(DeviceOpener opener);
 
     int open(const char* mode);
     void close();
