@@ -350,7 +350,9 @@ void RemotePortTest::closingEndsAReopenUnderWay()
         QVERIFY(!opening.take());
         QVERIFY(threadCount() > before);
     }
-    QCOMPARE(threadCount(), before);
+    // Joined: gone as soon as the system has taken it down, long before
+    // the connection attempt would have given up.
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), before, 500);
 }
 
 void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly_data()

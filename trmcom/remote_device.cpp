@@ -90,17 +90,29 @@ private:
 };
 Lookups lookups;
 
+int lookUp(const std::string& host, const std::string& port, int flags, addrinfo*& list)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | flags;
+    return getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+}
+
 std::shared_ptr<Resolution> resolve(const RemoteAddress& address, Clock::time_point deadline,
                                     std::stop_token stop)
 {
     auto resolution = std::make_shared<Resolution>();
+    // An address given as numbers needs no name service, and no thread.
+    addrinfo* numeric = nullptr;
+    if (lookUp(address.host, address.port, AI_NUMERICHOST, numeric) == 0) {
+        resolution->addresses = numeric;
+        resolution->finished = true;
+        return resolution;
+    }
     lookups.start(resolution, [resolution, host = address.host, port = address.port] {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV;
         addrinfo* list = nullptr;
-        const int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+        const int error = lookUp(host, port, 0, list);
         std::lock_guard lock(resolution->mutex);
         resolution->error = error;
         resolution->addresses = list;
