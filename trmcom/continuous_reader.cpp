@@ -23,7 +23,7 @@ class ContinuousReader final : public Device {
 public:
     explicit ContinuousReader(std::unique_ptr<Device> device)
         : device_(std::move(device)), ring_(new std::uint8_t[heldAtMost]),
-          reader_([this](std::stop_token stop) { run(stop); })
+          reader_([this](std::stop_token stop) { run(std::move(stop)); })
     {
     }
 

@@ -61,7 +61,7 @@ std::string unknownKind(const std::string& name)
     return std::string(scheme) + " is not a kind of port this terminal opens; name " + kinds;
 }
 
-OpenResult openDevice(const std::string& path, const LineSettings& settings, std::stop_token stop)
+OpenResult openDevice(const std::string& path, const LineSettings& settings, const std::stop_token& stop)
 {
     if (std::string why = unknownKind(path); !why.empty())
         return {nullptr, {}, why + ".", true};

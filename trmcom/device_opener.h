@@ -21,7 +21,7 @@ struct OpenResult {
 
 // A stop requested (the port closed while a reopen went on) ends a slow
 // open early.
-OpenResult openDevice(const std::string& path, const LineSettings& settings, std::stop_token stop = {});
+OpenResult openDevice(const std::string& path, const LineSettings& settings, const std::stop_token& stop = {});
 
 // How a port opens the device behind a path: openDevice, or what a test
 // puts in its place.

@@ -19,7 +19,7 @@ PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, cons
         return;
     }
     opening_ = std::jthread([shared = shared_, open, path, settings](std::stop_token stop) {
-        auto opened = open(path, settings, stop);
+        auto opened = open(path, settings, std::move(stop));
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(opened);
     });

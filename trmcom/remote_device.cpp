@@ -80,7 +80,7 @@ public:
             std::lock_guard finished(lookup.resolution->mutex);
             return lookup.resolution->finished;
         });
-        running_.push_back({resolution, std::jthread(std::forward<decltype(lookUp)>(lookUp))});
+        running_.push_back({std::move(resolution), std::jthread(std::forward<decltype(lookUp)>(lookUp))});
     }
 
 private:
@@ -123,7 +123,7 @@ std::shared_ptr<Resolution> resolve(const RemoteAddress& address, Clock::time_po
         resolution->done.notify_all();
     });
     std::unique_lock lock(resolution->mutex);
-    resolution->done.wait_until(lock, stop, deadline, [&] { return resolution->finished; });
+    resolution->done.wait_until(lock, std::move(stop), deadline, [&] { return resolution->finished; });
     return resolution;
 }
 
@@ -494,7 +494,7 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
 
 }  // namespace
 
-OpenResult openRemoteDevice(const std::string& name, const LineSettings& s, std::stop_token stop)
+OpenResult openRemoteDevice(const std::string& name, const LineSettings& s, const std::stop_token& stop)
 {
     const auto parsed = parseRemoteAddress(name);
     if (const auto* why = std::get_if<std::string>(&parsed))
