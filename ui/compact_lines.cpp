@@ -116,9 +116,10 @@ void CompactLines::appendBreak()
 
 void CompactLines::clear()
 {
+    // Fresh lists rather than emptied ones: what a flood took goes back.
     starts_.clear();
-    sampled_ = {0};
-    ownText_.clear();
+    sampled_ = std::vector<qsizetype>{0};
+    ownText_ = std::unordered_map<int, QString>();
     lastCharacters_ = characters_ = 0;
     earlier_ = latest_ = QString();
     widest_ = lastWidth_ = 0;

@@ -253,7 +253,7 @@ void TextLines::clear()
 {
     runs_.clear();
     starts_.clear();
-    own_ = {};
+    own_ = std::vector<OwnLine>();
     lastLength_ = 0;
     lastIsRun_ = true;
     read_ = QString();
