@@ -240,6 +240,12 @@ void TextLinesTest::randomEditsMatchAPlainString()
         QCOMPARE(poll.text.text(), model);
         QCOMPARE(poll.text.lines(), model.count(u'\n') + 1);
         QCOMPARE(poll.text.characters(), model.size() - model.count(u'\n'));
+        // Positions through the text and line and column, both ways.
+        for (int k = 0; k < 3; ++k) {
+            const qsizetype offset = random.bounded(model.size() + 1);
+            QCOMPARE(poll.text.positionAt(offset), positionOf(offset));
+            QCOMPARE(poll.text.offsetOf(positionOf(offset)), offset);
+        }
     }
 }
 
