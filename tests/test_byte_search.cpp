@@ -121,6 +121,9 @@ void ByteSearchTest::findsEachMatch_data()
                                                << Matches{1, 4};
     QTest::newRow("Ä kept apart from ä") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4" "bc") << true
                                          << Matches{4};
+    QTest::newRow("one letter in either case, far apart")
+        << Chunks{QByteArray(8, 'x') + "\xc4" + QByteArray(20, 'x') + "\xe4" + QByteArray(9, 'x')} << QByteArray("\xe4")
+        << false << Matches{8, 29};
     QTest::newRow("Ö ö Ü ü É é") << Chunks{"\xd6\xf6\xdc\xfc\xc9\xe9"} << QByteArray("\xf6\xf6\xfc\xfc\xe9\xe9")
                                  << false << Matches{0};
     QTest::newRow("Š Œ Ž Ÿ") << Chunks{"\x8a\x8c\x8e\x9f"} << QByteArray("\x9a\x9c\x9e\xff") << false << Matches{0};

@@ -52,6 +52,8 @@ Pattern::Pattern(QByteArrayView bytes, bool caseSensitive) : caseSensitive_(case
         fold_[c] = caseSensitive ? static_cast<std::uint8_t>(c) : lowerCase(static_cast<unsigned char>(c));
     for (const char b : bytes)
         bytes_.push_back(fold_[static_cast<std::uint8_t>(b)]);
+    if (!bytes_.empty())
+        otherCase_ = std::count(fold_.begin(), fold_.end(), bytes_[0]) > 1;
 
     // Horspool's shifts, both ways, by the folded byte under the window's
     // far end: how far the window may move before that byte could match.
@@ -80,6 +82,26 @@ bool Pattern::matchesAt(const std::uint8_t* at) const
     return true;
 }
 
+qint64 Pattern::firstByteIn(std::span<const std::uint8_t> text) const
+{
+    const std::uint8_t* t = text.data();
+    const auto n = static_cast<qint64>(text.size());
+    if (!otherCase_) {
+        const void* hit = std::memchr(t, bytes_[0], text.size());
+        return hit ? static_cast<const std::uint8_t*>(hit) - t : -1;
+    }
+    // Eight bytes to a test, as a letter in either case may be anywhere.
+    qint64 s = 0;
+    const auto is = [this, t](qint64 i) { return fold_[t[i]] == bytes_[0]; };
+    while (s + 8 <= n && !(is(s) | is(s + 1) | is(s + 2) | is(s + 3) | is(s + 4) | is(s + 5) | is(s + 6) | is(s + 7)))
+        s += 8;
+    for (; s < n; ++s) {
+        if (is(s))
+            return s;
+    }
+    return -1;
+}
+
 qint64 Pattern::firstIn(std::span<const std::uint8_t> text) const
 {
     const auto m = static_cast<qint64>(bytes_.size());
@@ -88,9 +110,19 @@ qint64 Pattern::firstIn(std::span<const std::uint8_t> text) const
         return -1;
     const std::uint8_t* t = text.data();
     const std::uint8_t last = bytes_.back();
-    if (m == 1 && caseSensitive_) {
-        const void* hit = std::memchr(t, last, text.size());
-        return hit ? static_cast<const std::uint8_t*>(hit) - t : -1;
+    if (m == 1)
+        return firstByteIn(text);
+    if (caseSensitive_ && m <= 3) {
+        // Too short to skip far: the first byte found by memchr is quicker.
+        for (qint64 s = 0; s <= n - m;) {
+            const auto* hit = static_cast<const std::uint8_t*>(std::memchr(t + s, bytes_[0], static_cast<std::size_t>(n - m + 1 - s)));
+            if (!hit)
+                return -1;
+            if (matchesAt(hit))
+                return hit - t;
+            s = hit - t + 1;
+        }
+        return -1;
     }
     for (qint64 s = 0; s <= n - m;) {
         const std::uint8_t c = t[s + m - 1];

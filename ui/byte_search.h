@@ -64,8 +64,12 @@ public:
 
 private:
     bool matchesAt(const std::uint8_t* at) const;
+    // A pattern of one byte, which no skip table speeds up.
+    qint64 firstByteIn(std::span<const std::uint8_t> text) const;
 
     bool caseSensitive_;
+    // Whether the first byte has another case to be found as well.
+    bool otherCase_ = false;
 
     std::vector<std::uint8_t> bytes_;
     std::array<std::uint8_t, 256> fold_{};
