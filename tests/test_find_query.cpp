@@ -61,9 +61,9 @@ void FindQueryTest::readsTheTypedText_data()
     QTest::newRow("hex: pairs") << hex << "0D 0A" << false << QByteArray("\r\n") << "";
     QTest::newRow("hex: run together, any case") << hex << "0d0A ff" << false << QByteArray("\r\n\xff") << "";
     QTest::newRow("hex: odd count") << hex << "0D 0" << false << none
-                                    << u"„0“ hat eine ungerade Anzahl Hex-Ziffern: je Byte zwei, etwa 0D 0A"_qs;
+                                    << u"„0“ hat eine ungerade Anzahl Hex-Ziffern (zwei je Byte)"_qs;
     QTest::newRow("hex: odd run") << hex << "0D0" << false << none
-                                  << u"„0D0“ hat eine ungerade Anzahl Hex-Ziffern: je Byte zwei, etwa 0D 0A"_qs;
+                                  << u"„0D0“ hat eine ungerade Anzahl Hex-Ziffern (zwei je Byte)"_qs;
     QTest::newRow("hex: not a digit") << hex << "0G" << false << none << u"„0G“ ist keine Hexadezimalzahl"_qs;
     QTest::newRow("hex: no prefix") << hex << "0x0D" << false << none << u"„0x0D“ ist keine Hexadezimalzahl"_qs;
     QTest::newRow("hex: empty") << hex << "" << false << none << "Bitte einen Suchtext eingeben";

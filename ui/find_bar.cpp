@@ -23,6 +23,9 @@ FindBar::FindBar(QWidget* parent)
     layout->addWidget(caseBox_);
     layout->addWidget(count_);
     layout->addWidget(note_, 1);
+    // A long message wraps rather than squeezing what is being typed.
+    field_->setMinimumWidth(field_->fontMetrics().averageCharWidth() * 24);
+    note_->setWordWrap(true);
     setFocusProxy(field_);
     connect(field_, &QLineEdit::textEdited, this, &FindBar::forgetOutcome);
     connect(caseBox_, &QCheckBox::toggled, this, &FindBar::forgetOutcome);

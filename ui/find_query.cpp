@@ -102,7 +102,7 @@ QString readHex(QStringView word, QByteArray& pattern)
     if (!std::all_of(word.begin(), word.end(), isHexDigit))
         return quoted(word) + QStringLiteral(" ist keine Hexadezimalzahl");
     if (word.size() % 2 != 0)
-        return quoted(word) + QStringLiteral(" hat eine ungerade Anzahl Hex-Ziffern: je Byte zwei, etwa 0D 0A");
+        return quoted(word) + QStringLiteral(" hat eine ungerade Anzahl Hex-Ziffern (zwei je Byte)");
     pattern.append(QByteArray::fromHex(word.toLatin1()));
     return {};
 }
