@@ -3,6 +3,7 @@
 // the next / previous search from every position, whole or in slices of a
 // few bytes, must agree with them, wrapping included.
 #include "byte_search.h"
+#include "search_runner.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -86,6 +87,9 @@ private slots:
     void agreesWithComparingAtEachPosition();
     void foldsTheCodePagesLetters();
     void slicesSayHowFarTheyCame();
+    void runnerReportsAShortSearchAtOnce();
+    void runnerSearchesBetweenEvents();
+    void runnerStopsAndDropsTheOldSearch();
 };
 
 void ByteSearchTest::findsEachMatch_data()
@@ -201,5 +205,72 @@ void ByteSearchTest::slicesSayHowFarTheyCame()
     QVERIFY(!search.wrapped());
 }
 
-QTEST_APPLESS_MAIN(ByteSearchTest)
+namespace {
+
+// What a runner told, in order.
+struct Told {
+    QStringList events;
+    qint64 found = -2;
+    explicit Told(SearchRunner& runner)
+    {
+        QObject::connect(&runner, &SearchRunner::searchingChanged,
+                         [this](bool on) { events << (on ? "searching" : "not searching"); });
+        QObject::connect(&runner, &SearchRunner::finished, [this](const Search& search) {
+            events << "finished";
+            found = search.found();
+        });
+    }
+};
+
+const QList<QByteArray> haystack{QByteArray(1000, 'x'), QByteArray(1000, 'x') + "needle"};
+
+}  // namespace
+
+void ByteSearchTest::runnerReportsAShortSearchAtOnce()
+{
+    const ChunkList list(spans(haystack));
+    SearchRunner runner;
+    Told told(runner);
+    runner.start(Search::next(list.bytes(), Pattern("needle", true), 0));
+    QCOMPARE(told.events, QStringList{"finished"});
+    QCOMPARE(told.found, 2000);
+    QVERIFY(!runner.isRunning());
+}
+
+void ByteSearchTest::runnerSearchesBetweenEvents()
+{
+    const ChunkList list(spans(haystack));
+    SearchRunner runner;
+    runner.setSlice(100);
+    Told told(runner);
+    runner.start(Search::next(list.bytes(), Pattern("needle", true), 0));
+    QCOMPARE(told.events, QStringList{"searching"});
+    QVERIFY(runner.isRunning());
+    QTRY_VERIFY(!runner.isRunning());
+    QCOMPARE(told.events, (QStringList{"searching", "not searching", "finished"}));
+    QCOMPARE(told.found, 2000);
+}
+
+void ByteSearchTest::runnerStopsAndDropsTheOldSearch()
+{
+    const ChunkList list(spans(haystack));
+    SearchRunner runner;
+    runner.setSlice(100);
+    Told told(runner);
+    runner.start(Search::next(list.bytes(), Pattern("needle", true), 0));
+    QCoreApplication::processEvents();
+    runner.stop();
+    QCOMPARE(told.events, (QStringList{"searching", "not searching"}));
+    QTest::qWait(20);
+    QCOMPARE(told.events.size(), 2);
+
+    // A new search while one runs: only the new one reports.
+    runner.start(Search::next(list.bytes(), Pattern("needle", true), 0));
+    runner.start(Search::previous(list.bytes(), Pattern("xx", true), 2006));
+    QTRY_VERIFY(!runner.isRunning());
+    QCOMPARE(told.events.count("finished"), 1);
+    QCOMPARE(told.found, 1998);
+}
+
+QTEST_GUILESS_MAIN(ByteSearchTest)
 #include "test_byte_search.moc"
