@@ -99,10 +99,12 @@ void run(const char* kind, qsizetype mebibytes)
     const Measured lineEnds = measure([&] { return Search::count(bytes, lineEnd); });
     report(std::string(kind) + "_CRLF_count", lineEnds, size, memoryBefore);
     bench::figure(std::string(kind) + "_CRLF_matches", static_cast<double>(lineEnds.outcome.matches()));
-    // One letter, either case: no skipping ahead at all, the slowest search.
-    const Pattern letter(QByteArray("e"), false);
-    const Measured letters = measure([&] { return Search::count(bytes, letter); });
-    report(std::string(kind) + "_one_letter_case_ignored_count", letters, size, memoryBefore);
+    // One and two letters, either case: little or no skipping ahead, the slowest searches.
+    for (const auto& [letters, name] : {std::pair{"e", "_one_letter"}, std::pair{"er", "_two_letters"}}) {
+        const Pattern pattern(QByteArray(letters), false);
+        const Measured counted = measure([&] { return Search::count(bytes, pattern); });
+        report(std::string(kind) + name + "_case_ignored_count", counted, size, memoryBefore);
+    }
 }
 
 }  // namespace

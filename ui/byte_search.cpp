@@ -109,21 +109,19 @@ qint64 Pattern::firstIn(std::span<const std::uint8_t> text) const
     if (m == 0 || n < m)
         return -1;
     const std::uint8_t* t = text.data();
-    const std::uint8_t last = bytes_.back();
-    if (m == 1)
-        return firstByteIn(text);
-    if (caseSensitive_ && m <= 3) {
-        // Too short to skip far: the first byte found by memchr is quicker.
+    if (m <= 3) {
+        // Too short to skip far: looking for the first byte alone is quicker.
         for (qint64 s = 0; s <= n - m;) {
-            const auto* hit = static_cast<const std::uint8_t*>(std::memchr(t + s, bytes_[0], static_cast<std::size_t>(n - m + 1 - s)));
-            if (!hit)
+            const qint64 at = firstByteIn(text.subspan(static_cast<std::size_t>(s), static_cast<std::size_t>(n - m + 1 - s)));
+            if (at < 0)
                 return -1;
-            if (matchesAt(hit))
-                return hit - t;
-            s = hit - t + 1;
+            if (matchesAt(t + s + at))
+                return s + at;
+            s += at + 1;
         }
         return -1;
     }
+    const std::uint8_t last = bytes_.back();
     for (qint64 s = 0; s <= n - m;) {
         const std::uint8_t c = t[s + m - 1];
         if (fold_[c] == last && matchesAt(t + s))
@@ -257,7 +255,7 @@ bool Search::scanForward(qint64& low, qint64 high, qint64 budget)
     while (low < high && budget > 0) {
         const Run run = bytes_.runAt(low);
         const qint64 runEnd = run.start + static_cast<qint64>(run.bytes.size());
-        const qint64 stop = std::min({high, low + budget, runEnd});
+        const qint64 stop = std::min(low + std::min(budget, high - low), runEnd);
         // Starts whose match lies in this run, then those that cross its end.
         const qint64 inside = std::clamp(runEnd - m + 1, low, stop);
         if (low < inside
@@ -280,7 +278,7 @@ bool Search::scanBackward(qint64 low, qint64& high, qint64 budget)
     while (low < high && budget > 0) {
         const Run run = bytes_.runAt(high - 1);
         const qint64 runEnd = run.start + static_cast<qint64>(run.bytes.size());
-        const qint64 begin = std::max({low, high - budget, run.start});
+        const qint64 begin = std::max(high - std::min(budget, high - low), run.start);
         // Starts whose match crosses this run's end, then those inside it.
         const qint64 inside = std::clamp(runEnd - m + 1, begin, high);
         if (inside < high && takeAll(copied(inside, high + m - 1), inside, false))
@@ -300,7 +298,7 @@ bool Search::scanBackward(qint64 low, qint64& high, qint64 budget)
 qint64 Search::findNext(const StoredBytes& bytes, const Pattern& pattern, qint64 from, bool* wrapped)
 {
     Search search = next(bytes, pattern, from);
-    search.run(std::numeric_limits<qint64>::max() / 2);
+    search.run(std::numeric_limits<qint64>::max());
     if (wrapped)
         *wrapped = search.wrapped();
     return search.found();
@@ -310,7 +308,7 @@ qint64 Search::findPrevious(const StoredBytes& bytes, const Pattern& pattern, qi
                             bool* wrapped)
 {
     Search search = previous(bytes, pattern, before);
-    search.run(std::numeric_limits<qint64>::max() / 2);
+    search.run(std::numeric_limits<qint64>::max());
     if (wrapped)
         *wrapped = search.wrapped();
     return search.found();
@@ -319,7 +317,7 @@ qint64 Search::findPrevious(const StoredBytes& bytes, const Pattern& pattern, qi
 qint64 Search::countAll(const StoredBytes& bytes, const Pattern& pattern)
 {
     Search search = count(bytes, pattern);
-    search.run(std::numeric_limits<qint64>::max() / 2);
+    search.run(std::numeric_limits<qint64>::max());
     return search.matches();
 }
 

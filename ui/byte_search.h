@@ -34,7 +34,7 @@ struct StoredBytes {
 };
 
 // Chunks of any sizes, in order, kept by someone else; for a store that has
-// its chunks as a list of spans.
+// its chunks as a list of spans. Its bytes() read it: it must outlive them.
 class ChunkList {
 public:
     explicit ChunkList(std::vector<std::span<const std::uint8_t>> chunks);
@@ -64,7 +64,7 @@ public:
 
 private:
     bool matchesAt(const std::uint8_t* at) const;
-    // A pattern of one byte, which no skip table speeds up.
+    // Where the pattern's first byte (in either case) first lies in `text`, or -1.
     qint64 firstByteIn(std::span<const std::uint8_t> text) const;
 
     bool caseSensitive_;
