@@ -42,7 +42,7 @@ struct Measured {
     Search outcome;
 };
 
-template<typename Start>
+template <typename Start>
 Measured measure(Start start)
 {
     Measured best{1e9, start()};

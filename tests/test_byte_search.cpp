@@ -121,9 +121,13 @@ void ByteSearchTest::findsEachMatch_data()
     QTest::newRow("empty chunks between") << Chunks{"", "xa", "", "bx", ""} << QByteArray("ab") << true << Matches{1};
     QTest::newRow("case kept") << Chunks{"Abc", "aBC", "abc"} << QByteArray("abc") << true << Matches{6};
     QTest::newRow("case ignored") << Chunks{"Abc", "aBC", "abc"} << QByteArray("abc") << false << Matches{0, 3, 6};
-    QTest::newRow("ä finds Ä across a border") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4" "bc") << false
+    QTest::newRow("ä finds Ä across a border") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4"
+                                                                                                "bc")
+                                               << false
                                                << Matches{1, 4};
-    QTest::newRow("Ä kept apart from ä") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4" "bc") << true
+    QTest::newRow("Ä kept apart from ä") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4"
+                                                                                          "bc")
+                                         << true
                                          << Matches{4};
     QTest::newRow("one letter in either case, far apart")
         << Chunks{QByteArray(8, 'x') + "\xc4" + QByteArray(20, 'x') + "\xe4" + QByteArray(9, 'x')} << QByteArray("\xe4")

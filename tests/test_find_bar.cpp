@@ -48,7 +48,8 @@ void FindBarTest::keysAskForMatches()
     QSignalSpy& asked = next ? nexts : previouses;
     QCOMPARE(nexts.size() + previouses.size(), 1);
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0][0].toByteArray(), QByteArray("Gr\xfc\xdf" "e\r"));
+    QCOMPARE(asked[0][0].toByteArray(), QByteArray("Gr\xfc\xdf"
+                                                   "e\r"));
     QCOMPARE(asked[0][1].toBool(), false);
 
     // From the check box as well: the bar, not the field, owns the keys.

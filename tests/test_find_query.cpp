@@ -30,7 +30,9 @@ void FindQueryTest::readsTheTypedText_data()
     QTest::newRow("text") << text << "OK 1" << false << QByteArray("OK 1") << "";
     QTest::newRow("text: blanks are searched") << text << "  " << false << QByteArray("  ") << "";
     QTest::newRow("text: umlaut and euro in the code page")
-        << text << u"Größe €"_qs << false << QByteArray("Gr\xf6\xdf" "e \x80") << "";
+        << text << u"Größe €"_qs << false << QByteArray("Gr\xf6\xdf"
+                                                        "e \x80")
+        << "";
     QTest::newRow("text: CR box is code 13") << text << u"OK␍"_qs << false << QByteArray("OK\r") << "";
     QTest::newRow("text: every box as the view copies it")
         << text << u"␁␉␊␛␟␡"_qs << false << QByteArray("\x01\x09\x0a\x1b\x1f\x7f") << "";

@@ -57,7 +57,7 @@ std::optional<unsigned char> shownCode(QChar c)
 }
 
 // Blank-separated words, each handed to `read`; the first error ends it.
-template<typename Read>
+template <typename Read>
 FindQuery words(QStringView typed, Read read)
 {
     FindQuery query;
