@@ -3,9 +3,11 @@
 // previous match, what cannot be searched is said in the bar, Esc stops a
 // running search and then closes the bar.
 #include "find_bar.h"
+#include "find_field_menu.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private slots:
     void refusesWhatCannotBeSearched();
     void showsWhatWasFound();
     void escapeStopsThenCloses();
+    void menuInsertsControlCodes();
 };
 
 void FindBarTest::keysAskForMatches_data()
@@ -148,6 +151,37 @@ void FindBarTest::escapeStopsThenCloses()
     QCOMPARE(stops.size(), 1);
     QCOMPARE(closes.size(), 1);
     QVERIFY(!bar->isVisible());
+}
+
+// No key types a control code into the field: its menu offers each one as
+// the view draws it, in German like the views' menus.
+void FindBarTest::menuInsertsControlCodes()
+{
+    FindBar bar;
+    QSignalSpy nexts(&bar, &FindBar::findNext);
+    bar.field()->setText("OK");
+    QMenu menu;
+    fillFindFieldMenu(menu, *bar.field(), true);
+    QStringList entries;
+    for (QAction* action : menu.actions())
+        entries << action->text().section(u'\t', 0, 0);
+    QCOMPARE(entries, (QStringList{"&Rückgängig", "Wieder&herstellen", "", "&Ausschneiden", "&Kopieren", "Einf&ügen",
+                                   "&Löschen", "", "Alles aus&wählen", "", "&Steuerzeichen einfügen"}));
+    const QList<QAction*> codes = menu.actions().last()->menu()->actions();
+    QCOMPARE(codes.size(), 32);
+    QCOMPARE(codes.first()->text(), u"␁  SOH (1)"_qs);
+    QCOMPARE(codes.last()->text(), u"␡  DEL (127)"_qs);
+    const auto cr = std::find_if(codes.begin(), codes.end(), [](QAction* a) { return a->text() == u"␍  CR (13)"_qs; });
+    QVERIFY(cr != codes.end());
+    (*cr)->trigger();
+    QCOMPARE(bar.field()->text(), u"OK␍"_qs);
+    QTest::keyClick(bar.field(), Qt::Key_Return);
+    QCOMPARE(nexts.size(), 1);
+    QCOMPARE(nexts[0][0].toByteArray(), QByteArray("OK\r"));
+
+    QMenu numbers;
+    fillFindFieldMenu(numbers, *bar.field(), false);
+    QCOMPARE(numbers.actions().last()->text().section(u'\t', 0, 0), "Alles aus&wählen");
 }
 
 QTEST_MAIN(FindBarTest)

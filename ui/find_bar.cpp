@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "find_bar.h"
 
+#include "find_field_menu.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 
 FindBar::FindBar(QWidget* parent)
     : QWidget(parent),
@@ -27,7 +30,13 @@ FindBar::FindBar(QWidget* parent)
     field_->setMinimumWidth(field_->fontMetrics().averageCharWidth() * 24);
     note_->setWordWrap(true);
     setFocusProxy(field_);
-    connect(field_, &QLineEdit::textEdited, this, &FindBar::forgetOutcome);
+    connect(field_, &QLineEdit::textChanged, this, &FindBar::forgetOutcome);
+    field_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(field_, &QLineEdit::customContextMenuRequested, this, [this](QPoint at) {
+        QMenu menu(this);
+        fillFindFieldMenu(menu, *field_, form_ == FindForm::Text);
+        menu.exec(field_->mapToGlobal(at));
+    });
     connect(caseBox_, &QCheckBox::toggled, this, &FindBar::forgetOutcome);
 }
 
