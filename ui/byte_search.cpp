@@ -9,7 +9,7 @@
 
 namespace bytesearch {
 
-ChunkList::ChunkList(std::vector<std::span<const std::uint8_t>> chunks)
+ChunkList::ChunkList(const std::vector<std::span<const std::uint8_t>>& chunks)
 {
     for (const auto chunk : chunks) {
         if (chunk.empty())
@@ -90,9 +90,10 @@ qint64 Pattern::firstByteIn(std::span<const std::uint8_t> text) const
         const void* hit = std::memchr(t, bytes_[0], text.size());
         return hit ? static_cast<const std::uint8_t*>(hit) - t : -1;
     }
-    // Eight bytes to a test, as a letter in either case may be anywhere.
+    // Eight bytes to a test, as a letter in either case may be anywhere: the
+    // tests joined without branches, so as numbers, not truth values.
     qint64 s = 0;
-    const auto is = [this, t](qint64 i) { return fold_[t[i]] == bytes_[0]; };
+    const auto is = [this, t](qint64 i) { return unsigned{fold_[t[i]] == bytes_[0]}; };
     while (s + 8 <= n && !(is(s) | is(s + 1) | is(s + 2) | is(s + 3) | is(s + 4) | is(s + 5) | is(s + 6) | is(s + 7)))
         s += 8;
     for (; s < n; ++s) {

@@ -37,7 +37,7 @@ struct StoredBytes {
 // its chunks as a list of spans. Its bytes() read it: it must outlive them.
 class ChunkList {
 public:
-    explicit ChunkList(std::vector<std::span<const std::uint8_t>> chunks);
+    explicit ChunkList(const std::vector<std::span<const std::uint8_t>>& chunks);
     StoredBytes bytes() const;
 
 private:
