@@ -36,7 +36,11 @@ public:
         return (*chunks_[at / chunkSize])[at % chunkSize];
     }
     // The byte appended last; the bytes must not be empty.
-    std::uint8_t newest() const { return (*chunks_.back())[static_cast<std::size_t>(size_ - 1) % chunkSize]; }
+    std::uint8_t newest() const
+    {
+        Q_ASSERT(size_ > 0);
+        return (*chunks_.back())[static_cast<std::size_t>(size_ - 1) % chunkSize];
+    }
     void clear()
     {
         chunks_.clear();
