@@ -43,7 +43,7 @@ public:
     }
     void clear()
     {
-        chunks_.clear();
+        chunks_ = std::vector<std::unique_ptr<Chunk>>();  // the list's room too, not just the chunks
         size_ = 0;
     }
 
