@@ -31,8 +31,9 @@ struct Options {
                            "FILE"};
     QCommandLineOption logTimestamps{"log-timestamps",
                                      "Appends each received chunk to FILE as one line: the local time it "
-                                     "arrived, to the millisecond, then its bytes in hex, e.g. "
-                                     "\"2026-12-24 11:20:14.123  48 49 0D 0A\". Beside --log or alone.",
+                                     "arrived, to the millisecond, then its bytes in hex, such as\n"
+                                     "2026-12-24 11:20:14.123  48 49 0D 0A\n"
+                                     "Beside --log or alone.",
                                      "FILE"};
 };
 
