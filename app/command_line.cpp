@@ -30,10 +30,9 @@ struct Options {
                            "truncating it). The status tool tip says where it logs.",
                            "FILE"};
     QCommandLineOption logTimestamps{"log-timestamps",
-                                     "Appends each received chunk to FILE as one line: the local time it "
-                                     "arrived, to the millisecond, then its bytes in hex, such as\n"
-                                     "2026-12-24 11:20:14.123  48 49 0D 0A\n"
-                                     "Beside --log or alone.",
+                                     "Appends each received chunk to FILE as one line, beside --log or "
+                                     "alone: the local time it arrived, to the millisecond, then its bytes "
+                                     "in hex:\n\"2026-12-24 11:20:14.123  48 49 0D 0A\".",
                                      "FILE"};
 };
 

@@ -42,8 +42,8 @@ ROWS = [
      r"rfc2217://HOST:PORT\s+or\s+socket://HOST:PORT\)(.*\n)*"
      r"  --log <FILE> +Appends every received byte(.*\n)*", ""),
     ("help names the timestamped log", ["--help"], 0,
-     r"(.*\n)*  --log-timestamps <FILE> +Appends each received chunk to FILE as one\s+line:\s+the\s+local\s+time"
-     r"(.*\n)* +2026-12-24 11:20:14\.123  48 49 0D 0A\n(.*\n)*", ""),
+     r"(.*\n)*  --log-timestamps <FILE> +Appends each received chunk to FILE as one\s+line,\s+beside\s+--log"
+     r"(.*\n)* +\"2026-12-24 11:20:14\.123  48 49 0D 0A\"\.\n(.*\n)*", ""),
     ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\] \[DEVICE\]\n(.*\n)*", ""),
     ("help names the device alone", ["--help"], 0,
      r"(.*\n)*Arguments:\n +DEVICE +Makes\s+COM2,\s+the\s+number\s+the\s+window\s+starts\s+with,\s+mean\s+DEVICE\s+for\s+this\s+run,"
