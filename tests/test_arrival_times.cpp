@@ -96,6 +96,7 @@ private slots:
     void theTimestampedLogWritesEachChunkAsALine();
     void theTimestampedLogGoesBesideTheRawOne();
     void theTimestampedLogWaitsForAFifosReader();
+    void theTimestampedLogFollowsAMovedFileAndSaysAFullDisk();
 
 private:
     QTemporaryDir dir_;
@@ -373,6 +374,30 @@ void ArrivalTimesTest::theTimestampedLogWaitsForAFifosReader()
     QCOMPARE(receiveAll(), QByteArray("b"));
     QVERIFY2(info().endsWith("timestamped log: logging stopped: the reader of " + fifo + " went away"),
              qPrintable(info()));
+}
+
+void ArrivalTimesTest::theTimestampedLogFollowsAMovedFileAndSaysAFullDisk()
+{
+    const QString path = dir_.filePath("rotated.log");
+    QCOMPARE(LOGTIMESTAMPS(path.toLocal8Bit().constData()), 1);
+    QVERIFY(OPENCOM("COM3:9600,N,8,1") > 0);
+    SENDBYTE('a');
+    QCOMPARE(receiveAll(), QByteArray("a"));
+    QVERIFY(QFile::rename(path, path + ".1"));  // as logrotate moves it
+    SENDBYTE('b');
+    QCOMPARE(receiveAll(), QByteArray("b"));
+    QVERIFY2(info().endsWith("(opened again: the file it named was moved or deleted)"), qPrintable(info()));
+    QVERIFY(contentsOf(path + ".1").endsWith("  61\n"));
+    QVERIFY(contentsOf(path).endsWith("  62\n"));
+    QCOMPARE(linesOf(contentsOf(path)).size(), 1);
+
+    QCOMPARE(LOGTIMESTAMPS("/dev/full"), 1);
+    SENDBYTE('c');
+    QCOMPARE(receiveAll(), QByteArray("c"));
+    QVERIFY2(info().endsWith("timestamped log: logging stopped: writing to /dev/full failed: No space left on device"),
+             qPrintable(info()));
+    SENDBYTE('d');
+    QCOMPARE(receiveAll(), QByteArray("d"));  // the port goes on
 }
 
 QTEST_GUILESS_MAIN(ArrivalTimesTest)
