@@ -16,10 +16,7 @@
 
 namespace {
 
-std::int64_t now()
-{
-    return QDateTime::currentMSecsSinceEpoch();
-}
+std::int64_t now() { return QDateTime::currentMSecsSinceEpoch(); }
 
 QString info()
 {
@@ -61,13 +58,14 @@ QByteArray contentsOf(const QString& path)
 // The log's time as a moment, or -1 when the line is not of the log's form.
 std::int64_t timeOfLine(const QString& line, QString& hex)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})  ((?:[0-9A-F]{2} )*[0-9A-F]{2})$"));
+    static const QRegularExpression form(QStringLiteral(
+        "^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3})  ((?:[0-9A-F]{2} )*[0-9A-F]{2})$"));
     const auto match = form.match(line);
     if (!match.hasMatch())
         return -1;
     hex = match.captured(2);
-    return QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toMSecsSinceEpoch();
+    return QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+        .toMSecsSinceEpoch();
 }
 
 // The log's lines, each checked against the form.
@@ -149,8 +147,9 @@ void ArrivalTimesTest::eachLineHasTheTimeItsFirstByteWasRead()
     QCOMPARE(rest, QByteArray("irst\r\nsecond\r\n"));
     // The last byte read is the second line's: its time, not the first's.
     const std::int64_t second = receivedAt();
-    QVERIFY2(beforeSecond <= second && second <= afterSecond,
-             qPrintable(QStringLiteral("%1 not within %2..%3").arg(second).arg(beforeSecond).arg(afterSecond)));
+    QVERIFY2(
+        beforeSecond <= second && second <= afterSecond,
+        qPrintable(QStringLiteral("%1 not within %2..%3").arg(second).arg(beforeSecond).arg(afterSecond)));
     // Still known once the port is closed.
     CLOSECOM();
     QCOMPARE(receivedAt(), second);
@@ -278,10 +277,12 @@ void ArrivalTimesTest::theTimestampedLogWritesEachChunkAsALine_data()
     QTest::newRow("one chunk") << QList<QByteArray>{"HI\r\n"} << false << QStringList{"48 49 0D 0A"};
     QTest::newRow("every kind of byte")
         << QList<QByteArray>{QByteArray("\x00\x7F\x80\xFF", 4)} << false << QStringList{"00 7F 80 FF"};
-    QTest::newRow("two chunks, one poll") << QList<QByteArray>{"ab", "c"} << false << QStringList{"61 62", "63"};
-    QTest::newRow("two chunks, a poll each") << QList<QByteArray>{"ab", "c"} << true << QStringList{"61 62", "63"};
-    QTest::newRow("a chunk beyond the log's buffer")
-        << QList<QByteArray>{QByteArray(40000, 'U')} << false << QStringList{QStringList(40000, "55").join(' ')};
+    QTest::newRow("two chunks, one poll")
+        << QList<QByteArray>{"ab", "c"} << false << QStringList{"61 62", "63"};
+    QTest::newRow("two chunks, a poll each")
+        << QList<QByteArray>{"ab", "c"} << true << QStringList{"61 62", "63"};
+    QTest::newRow("a chunk beyond the log's buffer") << QList<QByteArray>{QByteArray(40000, 'U')} << false
+                                                     << QStringList{QStringList(40000, "55").join(' ')};
 }
 
 void ArrivalTimesTest::theTimestampedLogWritesEachChunkAsALine()
@@ -289,7 +290,8 @@ void ArrivalTimesTest::theTimestampedLogWritesEachChunkAsALine()
     QFETCH(QList<QByteArray>, chunks);
     QFETCH(bool, pollEach);
     QFETCH(QStringList, lines);
-    const QString path = dir_.filePath(QStringLiteral("chunks-%1.log").arg(QTest::currentDataTag()).replace(' ', '_'));
+    const QString path =
+        dir_.filePath(QStringLiteral("chunks-%1.log").arg(QTest::currentDataTag()).replace(' ', '_'));
     QCOMPARE(LOGTIMESTAMPS(path.toLocal8Bit().constData()), 1);
     QVERIFY(OPENCOM("COM3:9600,N,8,1") > 0);
     QCOMPARE(info().section('\n', -1), "timestamped log: logging received bytes to " + path);
@@ -297,7 +299,8 @@ void ArrivalTimesTest::theTimestampedLogWritesEachChunkAsALine()
     QByteArray got;
     for (const QByteArray& chunk : chunks) {
         const std::int64_t before = now();
-        SENDBYTES(reinterpret_cast<const unsigned char*>(chunk.constData()), static_cast<std::int32_t>(chunk.size()));
+        SENDBYTES(reinterpret_cast<const unsigned char*>(chunk.constData()),
+                  static_cast<std::int32_t>(chunk.size()));
         moments.append({before, now()});
         if (pollEach)
             got += receiveAll();
@@ -330,8 +333,8 @@ void ArrivalTimesTest::theTimestampedLogGoesBesideTheRawOne()
     QCOMPARE(LOGTIMESTAMPS(timed.toLocal8Bit().constData()), 1);
     QVERIFY(OPENCOM("COM3:9600,N,8,1") > 0);
     const QStringList word = info().split('\n');
-    QCOMPARE(word.mid(word.size() - 2),
-             QStringList({"logging received bytes to " + raw, "timestamped log: logging received bytes to " + timed}));
+    QCOMPARE(word.mid(word.size() - 2), QStringList({"logging received bytes to " + raw,
+                                                     "timestamped log: logging received bytes to " + timed}));
     SENDBYTES(reinterpret_cast<const unsigned char*>("ok\n"), 3);
     QCOMPARE(receiveAll(), QByteArray("ok\n"));
     QCOMPARE(LOGTIMESTAMPS(""), 0);
@@ -394,7 +397,8 @@ void ArrivalTimesTest::theTimestampedLogFollowsAMovedFileAndSaysAFullDisk()
     QCOMPARE(LOGTIMESTAMPS("/dev/full"), 1);
     SENDBYTE('c');
     QCOMPARE(receiveAll(), QByteArray("c"));
-    QVERIFY2(info().endsWith("timestamped log: logging stopped: writing to /dev/full failed: No space left on device"),
+    QVERIFY2(info().endsWith(
+                 "timestamped log: logging stopped: writing to /dev/full failed: No space left on device"),
              qPrintable(info()));
     SENDBYTE('d');
     QCOMPARE(receiveAll(), QByteArray("d"));  // the port goes on
