@@ -29,6 +29,11 @@ struct Options {
                            "Appends every received byte, raw and unchanged, to FILE (never "
                            "truncating it). The status tool tip says where it logs.",
                            "FILE"};
+    QCommandLineOption logTimestamps{"log-timestamps",
+                                     "Appends each received chunk to FILE as one line, beside --log or "
+                                     "alone: the local time it arrived, to the millisecond, then its bytes "
+                                     "in hex:\n\"2026-12-24 11:20:14.123  48 49 0D 0A\".",
+                                     "FILE"};
 };
 
 // The COM number the window starts with: a device given alone is for it.
@@ -84,6 +89,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(options.port);
     parser.addOption(options.listPorts);
     parser.addOption(options.log);
+    parser.addOption(options.logTimestamps);
     parser.addPositionalArgument("DEVICE",
                                  QStringLiteral("Makes COM%1, the number the window starts with, mean DEVICE "
                                                 "for this run, as --port %1=DEVICE does.")
@@ -108,6 +114,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.logFile = parser.value(options.log);
         if (line.logFile.isEmpty())
             return mistake("--log needs a file name");
+    }
+    if (parser.isSet(options.logTimestamps)) {
+        line.timestampLogFile = parser.value(options.logTimestamps);
+        if (line.timestampLogFile.isEmpty())
+            return mistake("--log-timestamps needs a file name");
     }
     for (const QString& value : parser.values(options.port)) {
         QPair<int, QString> assignment;

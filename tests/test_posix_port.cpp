@@ -472,10 +472,16 @@ void PosixPortTest::refusesAPortAnotherProgramHolds()
                  qPrintable(info()));
     }
     QVERIFY2(OPENCOM("COM2:1200,N,8,1") > 0, qPrintable(info()));
-    // And this terminal's own hold keeps a second one out.
+    // And this terminal's own hold keeps a second one out: its lock, and for
+    // all but root its exclusive mark. The second opener makes system calls
+    // only, as the library's reader runs beside this thread, and the child of
+    // a process with threads may call nothing that allocates.
+    const QByteArray device = board_->slavePath().toLocal8Bit();
     const pid_t child = fork();
-    if (child == 0)
-        _exit(OPENCOM("COM2:1200,N,8,1") == 0 ? 0 : 1);
+    if (child == 0) {
+        const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        _exit(fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     QCOMPARE(WEXITSTATUS(status), 0);
