@@ -79,7 +79,7 @@ void AccessibilityTest::decimalViewReadsAsText()
 void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
 {
     auto form = freshWindow();
-    const MemoLines& lines = form->MemoBinIn->lines();
+    const CompactLines& lines = form->MemoBinIn->lines();
     NewTextTracker tracker;
     const auto looked = [&](std::initializer_list<int> bytes) {
         receive(*form, bytes);

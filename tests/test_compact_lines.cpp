@@ -4,6 +4,7 @@
 #include "compact_lines.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -14,6 +15,21 @@ QString plainText(const CompactLines& lines)
     for (int i = 0; i < lines.lines(); ++i)
         text << lines.line(i).toString();
     return text.join(u'\n');
+}
+
+// Every whole number 0 to 255 as two hex digits, the rest as it is.
+QString inHex(const QString& decimal)
+{
+    static const QRegularExpression number(QStringLiteral("\\b([0-9]{1,3})\\b"));
+    QString hex;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& found : number.globalMatch(decimal)) {
+        hex += decimal.mid(at, found.capturedStart() - at);
+        const int value = found.captured().toInt();
+        hex += value < 256 ? QString("%1").arg(value, 2, 16, QChar('0')).toUpper() : found.captured();
+        at = found.capturedEnd();
+    }
+    return hex + decimal.mid(at);
 }
 
 }  // namespace
@@ -29,18 +45,24 @@ void CompactLinesTest::offsetsMatchTheText_data()
 {
     QTest::addColumn<int>("bytes");
     QTest::addColumn<bool>("written");
-    QTest::newRow("empty") << 0 << false;
-    QTest::newRow("less than a sample of lines") << 2000 << false;
-    QTest::newRow("many samples of lines") << 200'000 << false;
+    QTest::addColumn<bool>("hex");
+    QTest::newRow("empty") << 0 << false << false;
+    QTest::newRow("less than a sample of lines") << 2000 << false << false;
+    QTest::newRow("many samples of lines") << 200'000 << false << false;
     // A line written as text changes the length of the lines before a
     // sample: every later sample moves.
-    QTest::newRow("with lines written as text") << 200'000 << true;
+    QTest::newRow("with lines written as text") << 200'000 << true << false;
+    // The same lines in hex, their positions counted in the hex text.
+    QTest::newRow("hex: empty") << 0 << false << true;
+    QTest::newRow("hex: many samples of lines") << 200'000 << false << true;
+    QTest::newRow("hex: with lines written as text") << 200'000 << true << true;
 }
 
 void CompactLinesTest::offsetsMatchTheText()
 {
     QFETCH(int, bytes);
     QFETCH(bool, written);
+    QFETCH(bool, hex);
     ReceivedBytes received;
     CompactLines lines(received);
     QRandomGenerator random(5);
@@ -54,8 +76,11 @@ void CompactLinesTest::offsetsMatchTheText()
     }
     if (written)
         for (const int i : {3, 300, 301, 2000, 5000})
-            lines.writeLine(i, i % 2 == 0 ? QString("written") : QString(300, 'w'));
+            lines.writeLine(i, i % 2 == 0 ? QString("written 13 10 300") : QString(300, 'w'));
+    const QString decimal = plainText(lines);
+    lines.setHex(hex);
     const QString text = plainText(lines);
+    QCOMPARE(text, hex ? inHex(decimal) : decimal);
     QCOMPARE(lines.characters() + lines.lines() - 1, text.size());
     qsizetype start = 0;
     for (int i = 0; i < lines.lines(); start += lines.line(i).size() + 1, ++i) {

@@ -3,8 +3,15 @@
 #include "paint_count.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QStyleHints>
+#include <QTimer>
 #include <QScrollBar>
 #include <QMouseEvent>
 #include <QRandomGenerator>
@@ -21,6 +28,10 @@ private slots:
     void aClickEndsTheSelection();
     void theMouseSelects_data();
     void theMouseSelects();
+    void bothFormsShowTheSameLines_data();
+    void bothFormsShowTheSameLines();
+    void theSelectionStaysOnItsBytes();
+    void theChosenFormSurvivesARestart();
     void wideLineScrollsSidewaysToItsEnd();
     void aLargerFontWidensTheLines();
     void receivedBytesEndTheSelection_data();
@@ -92,17 +103,27 @@ void CompactViewTest::theMouseSelects_data()
     QTest::addColumn<QPoint>("from");  // line and column
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("hex");
     // The lines "1 22 133 ", "200 7 " and an empty last one.
-    QTest::newRow("drag inside a number") << "drag" << QPoint(0, 5) << QPoint(0, 7) << "13";
-    QTest::newRow("drag over two lines") << "drag" << QPoint(0, 5) << QPoint(1, 3) << "133 \n200";
-    QTest::newRow("drag backwards") << "drag" << QPoint(1, 3) << QPoint(0, 5) << "133 \n200";
-    QTest::newRow("Shift+click extends") << "shift" << QPoint(0, 2) << QPoint(1, 1) << "22 133 \n2";
-    QTest::newRow("double click: a number") << "double" << QPoint(0, 6) << QPoint() << "133";
-    QTest::newRow("double click on a blank: the number before") << "double" << QPoint(0, 4) << QPoint() << "22";
-    QTest::newRow("double click, dragging on: whole numbers") << "double drag" << QPoint(0, 3) << QPoint(1, 1)
-                                                              << "22 133 \n200";
-    QTest::newRow("triple click: the line and its break") << "triple" << QPoint(0, 6) << QPoint()
-                                                          << "1 22 133 \n";
+    QTest::newRow("drag inside a number") << "drag" << QPoint(0, 5) << QPoint(0, 7) << "13" << false;
+    QTest::newRow("drag over two lines") << "drag" << QPoint(0, 5) << QPoint(1, 3) << "133 \n200" << false;
+    QTest::newRow("drag backwards") << "drag" << QPoint(1, 3) << QPoint(0, 5) << "133 \n200" << false;
+    QTest::newRow("Shift+click extends") << "shift" << QPoint(0, 2) << QPoint(1, 1) << "22 133 \n2" << false;
+    QTest::newRow("double click: a number") << "double" << QPoint(0, 6) << QPoint() << "133" << false;
+    QTest::newRow("double click on a blank: the number before")
+        << "double" << QPoint(0, 4) << QPoint() << "22" << false;
+    QTest::newRow("double click, dragging on: whole numbers")
+        << "double drag" << QPoint(0, 3) << QPoint(1, 1) << "22 133 \n200" << false;
+    QTest::newRow("triple click: the line and its break")
+        << "triple" << QPoint(0, 6) << QPoint() << "1 22 133 \n"
+        << false;
+    // The same lines in hex: "01 16 85 ", "C8 07 ".
+    QTest::newRow("hex: drag over two lines")
+        << "drag" << QPoint(0, 3) << QPoint(1, 2) << "16 85 \nC8" << true;
+    QTest::newRow("hex: double click, a pair") << "double" << QPoint(0, 7) << QPoint() << "85" << true;
+    QTest::newRow("hex: double click, dragging on")
+        << "double drag" << QPoint(0, 1) << QPoint(1, 4) << "01 16 85 \nC8 07" << true;
+    QTest::newRow("hex: triple click") << "triple" << QPoint(1, 1) << QPoint() << "C8 07 \n" << true;
 }
 
 void CompactViewTest::theMouseSelects()
@@ -111,10 +132,12 @@ void CompactViewTest::theMouseSelects()
     QFETCH(QPoint, from);
     QFETCH(QPoint, to);
     QFETCH(QString, selected);
+    QFETCH(bool, hex);
     CompactView view(nullptr);
     view.resize(300, 100);
     view.show();
     fill(view, {"1 22 133 ", "200 7 ", ""});
+    view.setHex(hex);
     QWidget* area = view.viewport();
     const QPoint start = placeOf(view, from.x(), from.y());
     const QPoint end = to.isNull() ? start : placeOf(view, to.x(), to.y());
@@ -137,6 +160,127 @@ void CompactViewTest::theMouseSelects()
     QCOMPARE(view.selectedText(), selected);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), selected);
+}
+
+static void receive(TForm1& form, const QList<std::uint8_t>& bytes)
+{
+    fake::library().received = {bytes.begin(), bytes.end()};
+    form.Timer1Timer();
+}
+
+static QString accessibleText(CompactView& view)
+{
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&view);
+    return reader->textInterface()->text(0, reader->textInterface()->characterCount());
+}
+
+void CompactViewTest::bothFormsShowTheSameLines_data()
+{
+    QTest::addColumn<QList<std::uint8_t>>("first");  // received in decimal
+    QTest::addColumn<QList<std::uint8_t>>("then");   // received in hex
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("CR LF") << QList<std::uint8_t>{72, 73} << QList<std::uint8_t>{13, 10} << "72 73 13 10 "
+                           << "48 49 0D 0A ";
+    // The 21st 200 takes the decimal line past 80 characters and ends it;
+    // the hex line holds the same bytes, 63 characters of them.
+    const QList<std::uint8_t> twentyOne(21, 200);
+    QTest::newRow("a long line") << twentyOne << QList<std::uint8_t>{1, 2, 255}
+                                 << QString("200 ").repeated(21) + "\n1 2 255 "
+                                 << QString("C8 ").repeated(21) + "\n01 02 FF ";
+    QTest::newRow("a long line received in hex")
+        << QList<std::uint8_t>{0} << twentyOne << "0 " + QString("200 ").repeated(20) + "\n200 "
+        << "00 " + QString("C8 ").repeated(20) + "\nC8 ";
+}
+
+// The same bytes on the same lines in either form, whichever form they
+// arrived in; what is copied and what a screen reader reads is the form
+// shown.
+void CompactViewTest::bothFormsShowTheSameLines()
+{
+    QFETCH(QList<std::uint8_t>, first);
+    QFETCH(QList<std::uint8_t>, then);
+    QFETCH(QString, decimal);
+    QFETCH(QString, hex);
+    auto form = freshWindow();
+    form->show();
+    CompactView& view = *form->MemoBinIn;
+    receive(*form, first);
+    view.setHex(true);
+    receive(*form, then);
+    QCOMPARE(view.toPlainText(), hex);
+    QCOMPARE(accessibleText(view), hex);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), hex);
+    view.setHex(false);
+    QCOMPARE(view.toPlainText(), decimal);
+    QCOMPARE(accessibleText(view), decimal);
+    QCOMPARE(view.selectedText(), decimal);  // Select All still selects all
+}
+
+// A selection from one entry's start to another's is kept on its bytes; one
+// that ends inside a number has no such place in the other form and goes.
+void CompactViewTest::theSelectionStaysOnItsBytes()
+{
+    auto form = freshWindow();
+    form->show();
+    CompactView& view = *form->MemoBinIn;
+    receive(*form, {72, 73, 13, 10});
+    QWidget* area = view.viewport();
+    // Right at the last blank's left edge: the window's blank is narrow.
+    drag(area, placeOf(view, 0, 3), placeOf(view, 0, 11) - QPoint(1, 0));
+    QCOMPARE(view.selectedText(), QString("73 13 10"));
+    view.setHex(true);
+    QCOMPARE(view.selectedText(), QString("49 0D 0A"));
+    view.setHex(false);
+    QCOMPARE(view.selectedText(), QString("73 13 10"));
+    QTest::mouseDClick(area, Qt::LeftButton, {}, placeOf(view, 0, 3));
+    QCOMPARE(view.selectedText(), QString("73"));
+    view.setHex(true);
+    QCOMPARE(view.selectedText(), QString("49"));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);  // no triple click
+    drag(area, placeOf(view, 0, 1), placeOf(view, 0, 4));
+    QCOMPARE(view.selectedText(), QString("8 4"));
+    view.setHex(false);
+    QVERIFY(!view.hasSelection());
+}
+
+// Chosen in the context menu, the form is kept in the configuration folder
+// and a window opened later shows it.
+void CompactViewTest::theChosenFormSurvivesARestart()
+{
+    const auto choose = [](CompactView& view) {
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions())
+                if (action->text() == "&Hexadezimal")
+                    action->trigger();
+            menu->close();
+        });
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+    };
+    const QString kept =
+        QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + "/telmur-terminal/view.conf";
+    QFile::remove(kept);
+    auto form = freshWindow();
+    QVERIFY(!form->MemoBinIn->hex());  // decimal until chosen
+    choose(*form->MemoBinIn);
+    QVERIFY(form->MemoBinIn->hex());
+    QVERIFY(QFile::exists(kept));
+    form.reset();
+    form = freshWindow();
+    QVERIFY(form->MemoBinIn->hex());
+    receive(*form, {72, 73, 13, 10});
+    QCOMPARE(form->MemoBinIn->toPlainText(), QString("48 49 0D 0A "));
+    choose(*form->MemoBinIn);
+    QVERIFY(!form->MemoBinIn->hex());
+    form.reset();
+    form = freshWindow();
+    QVERIFY(!form->MemoBinIn->hex());
 }
 
 void CompactViewTest::wideLineScrollsSidewaysToItsEnd()

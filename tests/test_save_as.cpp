@@ -104,21 +104,25 @@ void SaveAsTest::aFileThatCannotBeWrittenIsSaidAndNothingIsLeft()
 void SaveAsTest::bothReceiveViewsOfferIt_data()
 {
     QTest::addColumn<bool>("decimal");
+    QTest::addColumn<bool>("hex");
     QTest::addColumn<QByteArray>("saved");
     // 72 73 13 10 and 65 received: the views' lines as the poll made them.
-    QTest::newRow("decimal view") << true << QByteArray("72 73 13 10 65 ");
-    QTest::newRow("text view") << false << QByteArray("HI\r\nA");
+    QTest::newRow("decimal view") << true << false << QByteArray("72 73 13 10 65 ");
+    QTest::newRow("decimal view in hex") << true << true << QByteArray("48 49 0D 0A 41 ");
+    QTest::newRow("text view") << false << false << QByteArray("HI\r\nA");
 }
 
 void SaveAsTest::bothReceiveViewsOfferIt()
 {
     QFETCH(bool, decimal);
+    QFETCH(bool, hex);
     QFETCH(QByteArray, saved);
     auto form = freshWindow();
     form->show();
+    form->MemoBinIn->setHex(hex);
     fake::library().received = {72, 73, 13, 10, 65};
     form->Timer1Timer();
-    const QString path = dir_.filePath(decimal ? "decimal.txt" : "text.txt");
+    const QString path = dir_.filePath(QString(QTest::currentDataTag()) + ".txt");
     QWidget* target = decimal ? form->MemoBinIn->viewport() : form->MemoTextIn->viewport();
     saveThroughContextMenu(target, path);
     QTRY_COMPARE(contentsOf(path), saved);

@@ -7,6 +7,7 @@
 #include "selector_box.h"
 #include "selector_box_accessible.h"
 #include "text_view.h"
+#include "view_settings.h"
 #include "window_accessible.h"
 
 #include <QCheckBox>
@@ -206,6 +207,8 @@ void TForm1::connectHandlers()
     connect(RTSsel, &QCheckBox::clicked, this, &TForm1::RTSselClick);
     connect(TXDsel, &QCheckBox::clicked, this, &TForm1::TXDselClick);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    MemoBinIn->setHex(viewsettings::decimalViewHex());
+    connect(MemoBinIn, &CompactView::hexChosen, this, &viewsettings::rememberDecimalViewHex);
     MemoBinOut->installEventFilter(this);
     MemoTextOut->installEventFilter(this);
 

@@ -12,18 +12,53 @@ struct Entry {
     QStringView text() const { return QStringView(characters.data(), size); }
 };
 
+std::array<Entry, 256> madeEntries(int base, int digits)
+{
+    std::array<Entry, 256> all{};
+    for (int b = 0; b < 256; ++b) {
+        const QString text = QStringLiteral("%1 ").arg(b, digits, base, QChar(u'0')).toUpper();
+        std::copy(text.begin(), text.end(), all[static_cast<std::size_t>(b)].characters.begin());
+        all[static_cast<std::size_t>(b)].size = text.size();
+    }
+    return all;
+}
+
 const std::array<Entry, 256>& entries()
 {
-    static const auto made = [] {
-        std::array<Entry, 256> all{};
-        for (int b = 0; b < 256; ++b) {
-            const QString text = QString::number(b) + u' ';
-            std::copy(text.begin(), text.end(), all[static_cast<std::size_t>(b)].characters.begin());
-            all[static_cast<std::size_t>(b)].size = text.size();
-        }
-        return all;
-    }();
+    static const std::array<Entry, 256> made = madeEntries(10, 0);
     return made;
+}
+
+// "00 " to "FF ".
+const std::array<Entry, 256>& hexEntries()
+{
+    static const std::array<Entry, 256> made = madeEntries(16, 2);
+    return made;
+}
+
+constexpr qsizetype hexEntryLength = 3;
+
+// Own text as hex: each whole number 0 to 255 in it as two hex digits.
+QString inHex(QStringView text)
+{
+    QString hex;
+    hex.reserve(text.size());
+    for (qsizetype k = 0; k < text.size();) {
+        qsizetype end = k;
+        while (end < text.size() && text[end].isDigit() && text[end].unicode() < 128)
+            ++end;
+        if (end == k) {
+            hex += text[k++];
+            continue;
+        }
+        const int number = end - k <= 3 ? text.sliced(k, end - k).toInt() : 256;
+        if (number < 256)
+            hex += hexEntries()[static_cast<std::size_t>(number)].text().first(2);
+        else
+            hex += text.sliced(k, end - k);
+        k = end;
+    }
+    return hex;
 }
 
 }  // namespace
@@ -76,7 +111,8 @@ qsizetype CompactLines::appendInPlace(int i, QStringView more)
     written(i);
     characters_ += more.size();
     lastCharacters_ = own.size();
-    lastWidth_ += width(more);
+    // A number may grow across the append, and its hex form with it.
+    lastWidth_ = hex_ ? shownWidth(own) : lastWidth_ + width(more);
     return lastCharacters_;
 }
 
@@ -89,11 +125,11 @@ void CompactLines::replaceLine(int i, const QString& text)
         sampled_[k] += grown;
     ownText_[i] = QString(text.constData(), text.size());  // its own characters, no spare room
     if (i == storedLines() - 1) {
-        lastWidth_ = width(text);
+        lastWidth_ = shownWidth(text);
         lastCharacters_ = text.size();
         lastIsRun_ = false;
     } else {
-        widest_ = std::max(widest_, width(text));
+        widest_ = std::max(widest_, shownWidth(text));
     }
 }
 
@@ -129,6 +165,8 @@ void CompactLines::clear()
 
 qsizetype CompactLines::lineOffset(int i) const
 {
+    if (hex_)
+        return hexLineOffset(i);
     const int first = i / linesASample * linesASample;
     qsizetype offset = sampled_[static_cast<std::size_t>(i / linesASample)] + (i - first);
     if (ownText_.empty())
@@ -140,6 +178,8 @@ qsizetype CompactLines::lineOffset(int i) const
 
 int CompactLines::lineAtOffset(qsizetype offset) const
 {
+    if (hex_)
+        return hexLineAtOffset(offset);
     const auto sample = std::upper_bound(sampled_.begin() + 1, sampled_.end(), offset) - sampled_.begin() - 1;
     int i = static_cast<int>(sample) * linesASample;
     for (qsizetype at = sampled_[static_cast<std::size_t>(sample)]; i < storedLines() - 1; ++i) {
@@ -152,13 +192,13 @@ int CompactLines::lineAtOffset(qsizetype offset) const
 
 QString CompactLines::text(qsizetype from, qsizetype to) const
 {
-    to = std::clamp<qsizetype>(to, 0, characters_ + storedLines() - 1);
+    to = std::clamp<qsizetype>(to, 0, characters() + storedLines() - 1);
     from = std::clamp<qsizetype>(from, 0, to);
     QString text;
     text.reserve(to - from);
     int i = lineAtOffset(from);
     for (qsizetype at = lineOffset(i); at < to; ++i) {
-        const QStringView line = storedLine(i);
+        const QStringView line = this->line(i);
         const qsizetype begin = std::max(from, at) - at;
         const qsizetype end = std::min(to, at + line.size()) - at;
         if (end > begin)
@@ -175,7 +215,21 @@ void CompactLines::setAdvances(const std::array<int, 128>& advances)
 {
     advances_ = advances;
     widestAdvance_ = *std::max_element(advances_.begin(), advances_.end());
-    const std::array<Entry, 256>& all = entries();
+    measure();
+}
+
+void CompactLines::setHex(bool hex)
+{
+    if (hex == hex_)
+        return;
+    hex_ = hex;
+    measure();
+}
+
+// Goes through every line once, as a new font does.
+void CompactLines::measure()
+{
+    const std::array<Entry, 256>& all = hex_ ? hexEntries() : entries();
     for (std::size_t b = 0; b < all.size(); ++b)
         entryWidth_[b] = width(all[b].text());
     const int last = storedLines() - 1;
@@ -183,7 +237,63 @@ void CompactLines::setAdvances(const std::array<int, 128>& advances)
     for (int i = 0; i < last; ++i)
         widest_ = std::max(widest_, lineWidth(i));
     lastWidth_ =
-        hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(starts_.start(last), starts_.end());
+        hasOwnText(last) ? shownWidth(ownText_.at(last)) : entriesWidth(starts_.start(last), starts_.end());
+}
+
+int CompactLines::shownWidth(const QString& ownText) const { return width(hex_ ? inHex(ownText) : ownText); }
+
+qsizetype CompactLines::runBytes(int i) const
+{
+    return std::max<qsizetype>(0, std::min(starts_.start(i + 1), bytes_.size()) - starts_.start(i));
+}
+
+QStringView CompactLines::hexLine(int i) const
+{
+    if (!ownText_.empty())
+        if (const auto own = ownText_.find(i); own != ownText_.end()) {
+            hexText_ = inHex(own->second);
+            return hexText_;
+        }
+    hexText_.resize(0);
+    const qsizetype end = starts_.start(i) + runBytes(i);
+    const std::array<Entry, 256>& all = hexEntries();
+    for (qsizetype k = starts_.start(i); k < end; ++k)
+        hexText_.append(all[bytes_.at(k)].characters.data(), hexEntryLength);
+    return hexText_;
+}
+
+// Lines of their own text are few (what is written to the view besides the
+// received bytes), so they are walked; the runs are three characters a byte.
+qsizetype CompactLines::hexOwnTextBefore(int i) const
+{
+    qsizetype more = 0;
+    for (const auto& [line, text] : ownText_)
+        if (line < i)
+            more += inHex(text).size() - hexEntryLength * runBytes(line);
+    return more;
+}
+
+// Past the last line: its characters and a break after every line.
+qsizetype CompactLines::hexCharacters() const { return hexLineOffset(storedLines()) - storedLines(); }
+
+qsizetype CompactLines::hexLineOffset(int i) const
+{
+    const qsizetype runs = std::min(starts_.start(i), bytes_.size()) - starts_.start(0);
+    return hexEntryLength * runs + i + hexOwnTextBefore(i);
+}
+
+int CompactLines::hexLineAtOffset(qsizetype offset) const
+{
+    int low = 0;  // the last line known to begin at or before offset
+    int high = storedLines() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (hexLineOffset(middle) <= offset)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
 }
 
 int CompactLines::width(QStringView text) const
@@ -215,6 +325,6 @@ int CompactLines::lineWidth(int i) const
     if (i == storedLines() - 1)
         return lastWidth_;
     if (hasOwnText(i))
-        return width(ownText_.at(i));
+        return shownWidth(ownText_.at(i));
     return entriesWidth(starts_.start(i), starts_.start(i + 1));
 }

@@ -11,6 +11,12 @@
 // newest byte to the last line) is kept as that line's own text, so every
 // line reads back exactly what was written.
 //
+// The lines may be shown in hexadecimal ("0D 0A " for 13 10). The lines'
+// rule, the memo line operations, always works on the decimal text, so the
+// form shown changes no line break; what the view reads (line, characters,
+// the positions, the widths) is in the form shown. A line of its own text
+// shows each whole number 0 to 255 in it as two hex digits.
+//
 // A final class, so that the receive poll's calls on it inline.
 #pragma once
 
@@ -31,10 +37,15 @@ public:
     // Empties the lines; whoever owns the bytes clears them with it.
     void clear();
 
+    // Shows the lines in hexadecimal (true) or decimal, the default.
+    void setHex(bool hex);
+    bool hex() const { return hex_; }
+
+    // Line i in the form shown, valid until the next call on the store.
     int lines() const { return storedLines(); }
-    QStringView line(int i) const { return storedLine(i); }
+    QStringView line(int i) const { return hex_ ? hexLine(i) : storedLine(i); }
     // How many characters the lines hold, breaks not counted.
-    qsizetype characters() const { return characters_; }
+    qsizetype characters() const { return hex_ ? hexCharacters() : characters_; }
 
     // Positions counted through the whole text, a break counting one: where
     // line i begins, the line a position lies in, and the text from..to.
@@ -76,6 +87,16 @@ protected:
 
 private:
     bool hasOwnText(int i) const { return !ownText_.empty() && ownText_.count(i) != 0; }
+    QStringView hexLine(int i) const;
+    qsizetype runBytes(int i) const;  // how many bytes line i's run holds
+    // What the lines of their own text before line i add to the hex text
+    // beyond three characters a byte of their runs.
+    qsizetype hexOwnTextBefore(int i) const;
+    qsizetype hexCharacters() const;
+    qsizetype hexLineOffset(int i) const;
+    int hexLineAtOffset(qsizetype offset) const;
+    int shownWidth(const QString& ownText) const;
+    void measure();  // the widths of the entries and lines in the form shown
     void writeEntries(int i, QString& text) const;
     int entriesWidth(qsizetype start, qsizetype end) const;  // of the bytes start to end
     qsizetype entriesLength(qsizetype start, qsizetype end) const;
@@ -91,8 +112,10 @@ private:
     qsizetype characters_ = 0;
     mutable QString earlier_;  // an earlier line, written out as it is read
     mutable QString latest_;   // the last line, written out as it is read
+    mutable QString hexText_;  // a line in hex, written out as it is read
+    bool hex_ = false;
     std::array<int, 128> advances_{};
-    std::array<int, 256> entryWidth_{};
+    std::array<int, 256> entryWidth_{};  // in the form shown
     std::array<std::uint8_t, 256> entryLength_{};
     int widestAdvance_ = 0;
     int widest_ = 0;     // the widest line but the last

@@ -184,6 +184,13 @@ void CompactView::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, true, [this] { selectAll(); });
     menu.addSeparator();
+    QAction* hexForm = menu.addAction(QStringLiteral("&Hexadezimal"));
+    hexForm->setCheckable(true);
+    hexForm->setChecked(hex());
+    connect(hexForm, &QAction::toggled, this, [this](bool checked) {
+        setHex(checked);
+        emit hexChosen(checked);
+    });
     addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());
 }

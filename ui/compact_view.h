@@ -6,7 +6,8 @@
 // a line, Select All (Ctrl+A, or the context menu) everything; Copy (Ctrl+C)
 // puts the selection on the clipboard, and under X the selection is offered
 // for a middle click to paste. Whatever is written to the view ends the
-// selection, as in any memo the terminal writes to.
+// selection, as in any memo the terminal writes to. The context menu's
+// "Hexadezimal" shows each byte as two hex digits instead, on the same lines.
 #pragma once
 
 #include "compact_lines.h"
@@ -44,10 +45,20 @@ public:
     // After a tick: shows the newest written line, scrolled to its end.
     void showNewest(int line);
 
+    // Shows each byte as two hex digits ("0D 0A " for 13 10), or in decimal,
+    // the default. The scroll position stays on its line; the selection
+    // stays on its bytes, unless it ends inside a number.
+    void setHex(bool hex);
+    bool hex() const { return lines_.hex(); }
+
     using Place = CompactPlace;
     bool hasSelection() const { return anchor_ != extent_; }
     QString selectedText() const;
     Place placeAt(QPoint point) const;
+
+signals:
+    // The person chose the form in the context menu.
+    void hexChosen(bool hex);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

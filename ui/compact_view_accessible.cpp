@@ -73,16 +73,16 @@ QAccessibleInterface* compactViewInterface(const QString& className, QObject* ob
 
 }  // namespace
 
-NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
+NewTextTracker::Change NewTextTracker::look(const CompactLines& lines)
 {
     Change change;
-    const int count = lines.lineCount();
-    const qsizetype last = count > 0 ? lines.readLine(count - 1).size() : 0;
+    const int count = lines.lines();
+    const qsizetype last = count > 0 ? lines.line(count - 1).size() : 0;
     if (lapsed_) {
         lapsed_ = false;
         offset_ = count > 0 ? count - 1 : 0;
         for (int i = 0; i < count; ++i)
-            offset_ += lines.readLine(i).size();
+            offset_ += lines.line(i).size();
         lines_ = count;
         last_ = last;
         return change;
@@ -101,7 +101,7 @@ NewTextTracker::Change NewTextTracker::look(const MemoLines& lines)
     const int firstTold = std::max(firstNew, count - announced::newestLines);
     qsizetype skipped = 0;
     for (int i = firstNew; i < count; ++i) {
-        const QStringView line = lines.readLine(i);
+        const QStringView line = lines.line(i);
         const QStringView part = i == lines_ - 1 ? line.mid(last_) : line;
         const bool broken = i != lines_ - 1 && i > 0;
         const qsizetype size = part.size() + (broken ? 1 : 0);
@@ -137,17 +137,22 @@ void installCompactViewAccessibility()
 
 void announceNewText(CompactView& view)
 {
-    static QHash<const CompactView*, NewTextTracker> trackers;
+    // Each view's tracker, and the form it last looked at.
+    static QHash<const CompactView*, std::pair<NewTextTracker, bool>> trackers;
     auto found = trackers.find(&view);
     if (found == trackers.end()) {
         QObject::connect(&view, &QObject::destroyed, [&view] { trackers.remove(&view); });
-        found = trackers.insert(&view, NewTextTracker{});
+        found = trackers.insert(&view, {NewTextTracker{}, view.hex()});
     }
-    if (!QAccessible::isActive()) {
-        found->lapse();
+    auto& [tracker, hex] = *found;
+    // In the other form every line reads anew: a reader reads it again.
+    if (!QAccessible::isActive() || hex != view.hex()) {
+        tracker.lapse();
+        hex = view.hex();
+    }
+    if (!QAccessible::isActive())
         return;
-    }
-    const NewTextTracker::Change change = found->look(view.lines());
+    const NewTextTracker::Change change = tracker.look(view.lines());
     if (!change.any())
         return;
     if (change.emptied) {

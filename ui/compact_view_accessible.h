@@ -6,7 +6,7 @@
 #include <QString>
 
 class CompactView;
-class MemoLines;
+class CompactLines;
 
 // Makes every CompactView readable as a read-only, multi-line text. Call it
 // before the first view is shown; calling it again does nothing.
@@ -27,8 +27,9 @@ public:
         QString added;         // the breaks as '\n'
         bool any() const { return emptied || !added.isEmpty(); }
     };
-    // Compares lines with the last look; the work is the added lines'.
-    Change look(const MemoLines& lines);
+    // Compares lines, in the form shown, with the last look; the work is
+    // the added lines'.
+    Change look(const CompactLines& lines);
     // No one listened for a while: the next look takes what the view holds
     // then as known (a reader that starts listening reads it), and reports
     // nothing. That look goes through every line once.

@@ -7,13 +7,25 @@
 void DigitGlyphs::setFont(const QFont& font, const std::array<int, 128>& advances)
 {
     font_ = QRawFont::fromFont(font);
-    const QList<quint32> found = font_.glyphIndexesForString(QStringLiteral("0123456789 "));
-    usable_ = font_.isValid() && found.size() == 11;
-    for (int k = 0; usable_ && k < 11; ++k) {
+    const QString shown = QStringLiteral("0123456789ABCDEF ");
+    const QList<quint32> found = font_.glyphIndexesForString(shown);
+    usable_ = font_.isValid() && found.size() == shown.size();
+    for (int k = 0; usable_ && k < shown.size(); ++k) {
         glyphs_[k] = found[k];
-        advances_[k] = advances[k == blank ? ' ' : '0' + k];
+        advances_[k] = advances[shown[k].unicode()];
         usable_ = found[k] != 0 || k == blank;  // glyph 0 is the font's "missing" box
     }
+}
+
+int DigitGlyphs::indexOf(QChar c)
+{
+    if (c == u' ')
+        return blank;
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
 }
 
 bool DigitGlyphs::draw(QPainter& painter, const QPointF& at, QStringView text) const
@@ -24,8 +36,8 @@ bool DigitGlyphs::draw(QPainter& painter, const QPointF& at, QStringView text) c
     rowPositions_.resize(0);
     int x = 0;
     for (QChar c : text) {
-        const int k = c == u' ' ? blank : c.unicode() - u'0';
-        if (k < 0 || k > blank)
+        const int k = indexOf(c);
+        if (k < 0)
             return false;
         rowGlyphs_.append(glyphs_[k]);
         rowPositions_.append(QPointF(x, 0));
