@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The decimal receive view's selection under X with a real keyboard and
 mouse: a received byte ends what the person selected, so Copy never gives
-bytes that were not selected."""
+bytes that were not selected; "Hexadezimal" from its context menu shows the
+bytes in hex, also after a restart."""
 
 import os
 import subprocess
@@ -55,6 +56,24 @@ class DecimalViewTest(unittest.TestCase):
         self.t.board.write(data)
         return self.changed_from(before, "the received bytes drawn")
 
+    def choose_hexadezimal(self):
+        """Right-click in the view, H for "Hexadezimal"."""
+        self.t.right_click(*ROW_0)
+        wait_for(lambda: len(self.t.visible_windows()) > 1, what="the context menu")
+        self.t.key("h")
+        wait_for(lambda: len(self.t.visible_windows()) == 1, what="the menu closed")
+
+    def restart_and_open(self):
+        self.t.quit_terminal()
+        self.t.launch()
+        status = (40, 256, 100, 14)
+        closed = self.t.picture(*status)
+        self.t.click(60, 228)
+        wait_for(lambda: self.t.picture(*status) != closed, what="the status after Open")
+
+    def shows(self, text):
+        wait_for(lambda: self.t.copy_all_of(*ROW_0) == text, what=f"the view showing {text!r}")
+
     def start_with(self, data):
         self.t.click(*CLEAR)
         self.t.board.write(data)
@@ -92,6 +111,16 @@ class DecimalViewTest(unittest.TestCase):
         self.mark_clipboard()
         self.t.key("ctrl+c")
         wait_for(lambda: self.t.clipboard() == "66 200", what="the dragged characters copied")
+
+    def test_hexadezimal_shows_hex_and_is_kept_over_a_restart(self):
+        self.start_with(b"HI\r\n")
+        self.choose_hexadezimal()
+        self.shows("48 49 0D 0A ")
+        self.restart_and_open()
+        self.t.board.write(b"HI\r\n")
+        self.shows("48 49 0D 0A ")
+        self.choose_hexadezimal()  # back to decimal for the other tests
+        self.shows("72 73 13 10 ")
 
 
 if __name__ == "__main__":
