@@ -24,6 +24,7 @@
 class CompactViewTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void selectAllAndCopyGiveTheWholeText();
     void aClickEndsTheSelection();
     void theMouseSelects_data();
@@ -39,6 +40,14 @@ private slots:
     void holdsLittleMoreThanAByteAReceivedByte();
     void followingALineDrawsOnlyTheHorizontalBar();
 };
+
+static QString viewSettingsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + "/telmur-terminal/view.conf";
+}
+
+// The windows start in the decimal form, whatever an earlier run chose.
+void CompactViewTest::initTestCase() { QFile::remove(viewSettingsFile()); }
 
 static void fill(CompactView& view, const QStringList& lines)
 {
@@ -263,9 +272,7 @@ void CompactViewTest::theChosenFormSurvivesARestart()
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
         QApplication::sendEvent(view.viewport(), &event);
     };
-    const QString kept =
-        QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) + "/telmur-terminal/view.conf";
-    QFile::remove(kept);
+    const QString kept = viewSettingsFile();
     auto form = freshWindow();
     QVERIFY(!form->MemoBinIn->hex());  // decimal until chosen
     choose(*form->MemoBinIn);
