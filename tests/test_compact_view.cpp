@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QTimer>
@@ -33,6 +34,7 @@ private slots:
     void bothFormsShowTheSameLines();
     void theSelectionStaysOnItsBytes();
     void theChosenFormSurvivesARestart();
+    void hexRowsAreDrawnFromTheGlyphs();
     void wideLineScrollsSidewaysToItsEnd();
     void aLargerFontWidensTheLines();
     void receivedBytesEndTheSelection_data();
@@ -288,6 +290,30 @@ void CompactViewTest::theChosenFormSurvivesARestart()
     form.reset();
     form = freshWindow();
     QVERIFY(!form->MemoBinIn->hex());
+}
+
+// A hex row needs no shaping either: its glyphs are looked up once, as the
+// decimal digits' are, and anything else falls back to shaped text.
+void CompactViewTest::hexRowsAreDrawnFromTheGlyphs()
+{
+    const QFont font = CompactView(nullptr).font();
+    std::array<int, 128> advances{};
+    for (int c = 0; c < 128; ++c)
+        advances[c] = QFontMetrics(font).horizontalAdvance(QChar(c));
+    DigitGlyphs glyphs;
+    glyphs.setFont(font, advances);
+    QImage image(200, 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QVERIFY(glyphs.draw(painter, QPointF(2, 20), u"0123456789 ABCDEF "));
+    QVERIFY(!glyphs.draw(painter, QPointF(2, 20), u"0x1F"));
+    QVERIFY(!glyphs.draw(painter, QPointF(2, 20), u"0d"));
+    painter.end();
+    bool drawn = false;
+    for (int y = 0; y < image.height() && !drawn; ++y)
+        for (int x = 0; x < image.width() && !drawn; ++x)
+            drawn = image.pixel(x, y) != qRgb(255, 255, 255);
+    QVERIFY(drawn);
 }
 
 void CompactViewTest::wideLineScrollsSidewaysToItsEnd()
