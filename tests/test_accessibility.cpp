@@ -109,6 +109,15 @@ void AccessibilityTest::newNumbersAreTrackedWhereTheyArrive()
     change = looked({9});
     QCOMPARE(change.position, 0);
     QCOMPARE(change.added, QString("9 "));
+
+    // In hex the new bytes are told as the view shows them, where they are
+    // in the hex text.
+    form->MemoBinIn->setHex(true);
+    tracker.lapse();
+    QVERIFY(!looked({}).any());
+    change = looked({255, 10});
+    QCOMPARE(change.position, 3);
+    QCOMPARE(change.added, QString("FF 0A "));
 }
 
 // However much a tick brings, a screen reader is told its newest lines; a

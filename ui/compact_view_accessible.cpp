@@ -76,7 +76,9 @@ QAccessibleInterface* compactViewInterface(const QString& className, QObject* ob
 NewTextTracker::Change NewTextTracker::look(const CompactLines& lines)
 {
     Change change;
-    const int count = lines.lines();
+    int count = lines.lines();
+    if (lines.line(count - 1).isEmpty())
+        --count;  // an empty last line is not yet a line, as a memo counts them
     const qsizetype last = count > 0 ? lines.line(count - 1).size() : 0;
     if (lapsed_) {
         lapsed_ = false;
