@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n locales
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick openbox
   python3 procps file dpkg-dev socat libxcb1-dev

@@ -101,10 +101,10 @@ void TForm1::showAssignment(std::int32_t comNumber, const QString& device, std::
     const QString com = QStringLiteral("COM%1").arg(comNumber);
     QString said;
     if (result == 2)
-        said = device.isEmpty() ? com + " ist nur für diesen Lauf freigegeben."
-                                : com + " = " + device + " gilt nur für diesen Lauf.";
+        said = device.isEmpty() ? tr("%1 is free for this run only.").arg(com)
+                                : tr("%1 = %2 holds for this run only.").arg(com, device);
     else
-        said = device + " ist nicht mehr vorhanden; " + com + " bleibt, wie es war.";
+        said = tr("%1 is no longer present; %2 stays as it was.").arg(device, com);
     auto* box = new QMessageBox(QMessageBox::Warning, com, said, QMessageBox::Ok, this);
     box->setInformativeText(result == 2 ? numbersNotKept() : ComSel->toolTip());
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -135,9 +135,9 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         });
     }
     if (ports.isEmpty())
-        menu->addAction(QStringLiteral("Kein serieller Port vorhanden"))->setEnabled(false);
+        menu->addAction(tr("No serial port is present"))->setEnabled(false);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
+    connect(menu->addAction(tr("Free COM%1").arg(comNumber)), &QAction::triggered, this,
             [this, comNumber] {
                 showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr));
             });

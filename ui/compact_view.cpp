@@ -179,9 +179,9 @@ void CompactView::keyPressEvent(QKeyEvent* event)
 void CompactView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, hasSelection(), [this] { copySelection(); });
+    viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, hasSelection(), [this] { copySelection(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, true, [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, true, [this] { selectAll(); });
     menu.addSeparator();
     addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());
