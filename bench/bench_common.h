@@ -37,6 +37,16 @@ inline double threadCpuSeconds()
            + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU time of the whole process: the window's thread and whatever the
+// library and Qt run beside it. A benchmark takes its feeder's own time off.
+inline double processCpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec)
+           + static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
 // "text": lines of printable characters ended by CR LF, as a board's
 // monitor prints them; "random": every byte value alike.
 inline QByteArray testData(const QByteArray& kind, qsizetype size)

@@ -6,8 +6,15 @@
 //                                      until shown and while the poll reads, CPU
 //                                      of the window's thread, memory, the
 //                                      longest time it could not react
-//   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window's
-//                                      thread and memory
+//   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window
+//                                      and the library, and memory
+//   bench_receive_pty rates SECONDS    text at a steady line rate, 921600 baud
+//                                      up to 12 Mbaud, each rate's share sent
+//                                      every 100 ms: how long the far end had
+//                                      to wait, CPU, the highest rate kept up with
+//
+// CPU is the whole process's (the window's thread, and the library's and Qt's
+// beside it) less the feeding thread's own.
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -119,9 +127,14 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     form.Timer1->installEventFilter(&ticks);
 
     const double memoryBefore = bench::residentBytes();
-    const double cpuBefore = bench::threadCpuSeconds();
+    const double cpuBefore = bench::processCpuSeconds();
     Heartbeat heartbeat;
-    std::thread writer([&] { writeAll(window.line.master, data.constData(), data.size()); });
+    double writerCpu = 0;
+    std::thread writer([&] {
+        const double before = bench::threadCpuSeconds();
+        writeAll(window.line.master, data.constData(), data.size());
+        writerCpu = bench::threadCpuSeconds() - before;
+    });
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
         if (form.MemoBinIn->characterCount() >= expected || heartbeat.clock.elapsed() > 300000)
@@ -130,8 +143,8 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     done.start(20);
     app.exec();
     const double seconds = static_cast<double>(heartbeat.clock.elapsed()) / 1000.0;
-    const double cpu = bench::threadCpuSeconds() - cpuBefore;
     writer.join();
+    const double cpu = bench::processCpuSeconds() - cpuBefore - writerCpu;
     const double memory = bench::residentBytes() - memoryBefore;
 
     const std::string at = "pty." + kind + "." + std::to_string(mebibytes) + ".";
@@ -157,12 +170,14 @@ void steady(QApplication& app, int seconds)
     settle.exec();
 
     const double memoryBefore = bench::residentBytes();
-    const double cpuBefore = bench::threadCpuSeconds();
+    const double cpuBefore = bench::processCpuSeconds();
     std::atomic<qsizetype> written = 0;
     std::atomic<bool> stop = false;
+    double writerCpu = 0;
     QElapsedTimer clock;  // no heartbeat here: its own wake-ups would count as the window's CPU
     clock.start();
     std::thread writer([&] {
+        const double cpuBefore = bench::threadCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         while (!stop) {
@@ -172,19 +187,112 @@ void steady(QApplication& app, int seconds)
             written = due;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        writerCpu = bench::threadCpuSeconds() - cpuBefore;
     });
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     app.exec();
-    const double cpu = bench::threadCpuSeconds() - cpuBefore;
     const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
     stop = true;
     writer.join();
+    const double cpu = bench::processCpuSeconds() - cpuBefore - writerCpu;
     app.processEvents();
     const double memory = bench::residentBytes() - memoryBefore;
 
     bench::figure("steady.seconds", wall);
     bench::figure("steady.cpu", cpu / wall * 100);
     bench::figure("steady.memory", memory / static_cast<double>(written));
+}
+
+// What the far end of a line at a steady rate went through.
+struct LineRateRun {
+    double waited = 0;  // seconds in all that it could not hand its bytes on
+    double latest = 0;  // the most a period's share was late, seconds
+};
+
+// A board that sends each 100 ms's share of the line rate at once, as a
+// UART's driver hands on what came in meanwhile, and measures how late it
+// gets when the pseudo-terminal has no room.
+LineRateRun sendAtLineRate(int master, const QByteArray& data, qsizetype share, double& writerCpu)
+{
+    const double cpuBefore = bench::threadCpuSeconds();
+    LineRateRun run;
+    const auto start = std::chrono::steady_clock::now();
+    const qsizetype periods = data.size() / share;
+    for (qsizetype period = 0; period < periods; ++period) {
+        const auto due = start + std::chrono::milliseconds(100 * period);
+        std::this_thread::sleep_until(due);
+        const char* bytes = data.constData() + period * share;
+        qsizetype done = 0;
+        while (done < share) {
+            const ssize_t n = ::write(master, bytes + done, static_cast<size_t>(share - done));
+            if (n > 0)
+                done += n;
+            if (done == share)
+                break;
+            const auto blocked = std::chrono::steady_clock::now();
+            pollfd room{master, POLLOUT, 0};
+            poll(&room, 1, 100);
+            run.waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - blocked).count();
+        }
+        run.latest = std::max(run.latest, std::chrono::duration<double>(std::chrono::steady_clock::now() - due).count());
+    }
+    writerCpu = bench::threadCpuSeconds() - cpuBefore;
+    return run;
+}
+
+// Text at a steady line rate, 8N1 (ten bits a byte), for some seconds.
+// Returns whether the far end never waited longer than a tick.
+bool lineRate(QApplication& app, int baud, int seconds)
+{
+    const qsizetype share = baud / 10 / 10;
+    const QByteArray data = bench::testData("text", share * 10 * seconds);
+    const qsizetype expected = bench::decimalCharacters(data);
+    OpenWindow window(app);
+    fcntl(window.line.master, F_SETFL, fcntl(window.line.master, F_GETFL) | O_NONBLOCK);
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
+
+    const double cpuBefore = bench::processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    double writerCpu = 0;
+    LineRateRun run;
+    std::atomic<bool> sent = false;
+    std::thread writer([&] {
+        run = sendAtLineRate(window.line.master, data, share, writerCpu);
+        sent = true;
+    });
+    QEventLoop shown;
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, [&] {
+        if ((sent && window.form.MemoBinIn->characterCount() >= expected) || clock.elapsed() > 10000 + seconds * 4000)
+            shown.quit();
+    });
+    done.start(20);
+    shown.exec();
+    writer.join();
+    const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
+    const double cpu = bench::processCpuSeconds() - cpuBefore - writerCpu;
+
+    const std::string at = "rate." + std::to_string(baud) + ".";
+    bench::figure(at + "waited", run.waited);
+    bench::figure(at + "latest", run.latest * 1000);
+    bench::figure(at + "cpu", cpu / wall * 100);
+    bench::figure(at + "complete", window.form.MemoBinIn->characterCount() == expected ? 1 : 0);
+    return run.latest < 0.1;
+}
+
+void lineRates(QApplication& app, int seconds)
+{
+    int keptUp = 0;
+    bool keepingUp = true;
+    for (int baud : {921600, 1843200, 3000000, 6000000, 12000000}) {
+        keepingUp = lineRate(app, baud, seconds) && keepingUp;
+        if (keepingUp)
+            keptUp = baud;
+    }
+    bench::figure("rate.keptUp", keptUp);
 }
 
 }  // namespace
@@ -196,8 +304,13 @@ int main(int argc, char* argv[])
         flood(app, argv[2], std::max(1, std::atoi(argv[3])));
     } else if (argc == 3 && std::strcmp(argv[1], "steady") == 0) {
         steady(app, std::max(1, std::atoi(argv[2])));
+    } else if (argc == 3 && std::strcmp(argv[1], "rates") == 0) {
+        lineRates(app, std::max(1, std::atoi(argv[2])));
+    } else if (argc == 4 && std::strcmp(argv[1], "rate") == 0) {
+        lineRate(app, std::max(1200, std::atoi(argv[2])), std::max(1, std::atoi(argv[3])));
     } else {
-        std::fprintf(stderr, "usage: %s flood text|random MIB | steady SECONDS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s flood text|random MIB | steady SECONDS | rates SECONDS | rate BAUD SECONDS\n",
+                     argv[0]);
         return 2;
     }
     return 0;

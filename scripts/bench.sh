@@ -7,10 +7,12 @@
 #   scripts/bench.sh                          the whole run, about ten minutes
 #   TELMUR_BENCH_BASELINE=<commit> scripts/bench.sh
 #   TELMUR_BENCH_STEADY=<seconds> scripts/bench.sh   (the 115200-baud run; 60 by default)
+#   TELMUR_BENCH_RATES=<seconds> scripts/bench.sh    (each steady line rate; 10 by default)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 baseline=${TELMUR_BENCH_BASELINE:-80782da}
 steady=${TELMUR_BENCH_STEADY:-60}
+rates=${TELMUR_BENCH_RATES:-10}
 "$here/scripts/setup.sh"
 
 echo "building this tree in build-release/ ..." >&2
@@ -74,6 +76,8 @@ for kind in text random; do
   for who in ours main; do run "$who" bench_receive_feed "$kind" 50; done
 done
 for who in ours main; do run "$who" bench_key_latency; done
+echo "steady line rates up to 12 Mbaud, $rates s each ..." >&2
+for who in ours main; do run "$who" bench_receive_pty rates "$rates"; done
 # Sending a file is this tree's alone: the baseline has no block send.
 run ours bench_file_send
 echo "a steady 115200 baud for $steady s, both at once ..." >&2
@@ -104,14 +108,14 @@ rows = [
     ("  CPU-s per MiB, random", "pty.random.10.cpu", "%.3f", "<= 0.05"),
     ("  resident bytes per received byte, text", "pty.text.10.memory", "%.2f", "<= 3"),
     ("  resident bytes per received byte, random", "pty.random.10.memory", "%.2f", "<= 3"),
-    ("  longest unresponsive, ms, text", "pty.text.10.unresponsive", "%.0f", ""),
-    ("  longest unresponsive, ms, random", "pty.random.10.unresponsive", "%.0f", ""),
+    ("  longest unresponsive, ms, text", "pty.text.10.unresponsive", "%.0f", "<= 400"),
+    ("  longest unresponsive, ms, random", "pty.random.10.unresponsive", "%.0f", "<= 400"),
     ("  every byte shown (1 = yes), text / random", ("pty.text.10.complete", "pty.random.10.complete"), "%.0f", "1"),
     ("50 MiB through the pty", None, None, None),
     ("  MiB/s until shown, text", "pty.text.50.rate", "%.1f", ""),
     ("  MiB/s until shown, random", "pty.random.50.rate", "%.1f", ""),
-    ("  longest unresponsive, ms, text", "pty.text.50.unresponsive", "%.0f", ""),
-    ("  longest unresponsive, ms, random", "pty.random.50.unresponsive", "%.0f", ""),
+    ("  longest unresponsive, ms, text", "pty.text.50.unresponsive", "%.0f", "<= 1000"),
+    ("  longest unresponsive, ms, random", "pty.random.50.unresponsive", "%.0f", "<= 1000"),
     ("  resident bytes per received byte, text", "pty.text.50.memory", "%.2f", "<= 3"),
     ("  resident bytes per received byte, random", "pty.random.50.memory", "%.2f", "<= 3"),
     ("50 MiB fed in-process", None, None, None),
@@ -129,6 +133,14 @@ rows = [
     ("  seconds measured", "steady.seconds", "%.0f", ">= 60"),
     ("  CPU %", "steady.cpu", "%.2f", "< 2"),
     ("  resident bytes per received byte", "steady.memory", "%.2f", "<= 3"),
+    ("Text at a steady line rate, each 100 ms's share at once", None, None, None),
+    ("  3 Mbaud: seconds the far end waited for room, in all", "rate.3000000.waited", "%.2f", ""),
+    ("  3 Mbaud: the latest share, ms", "rate.3000000.latest", "%.0f", "< 100"),
+    ("  3 Mbaud: CPU %", "rate.3000000.cpu", "%.2f", "<= 5"),
+    ("  12 Mbaud: seconds the far end waited for room, in all", "rate.12000000.waited", "%.2f", ""),
+    ("  12 Mbaud: the latest share, ms", "rate.12000000.latest", "%.0f", "< 100"),
+    ("  12 Mbaud: CPU %", "rate.12000000.cpu", "%.2f", ""),
+    ("  highest rate kept up with, baud", "rate.keptUp", "%.0f", ">= 12000000"),
     ("Sending a file, 16 MiB (before: byte by byte, 4 MiB / 1 MiB)", None, None, None),
     ("  MiB/s through the pty, before / after", ("send.pty.before.rate", "send.pty.after.rate"), "%.2f", ">= 10"),
     ("  CPU-s per MiB through the pty, before / after", ("send.pty.before.cpu", "send.pty.after.cpu"), "%.3f",

@@ -44,10 +44,15 @@ std::int32_t CLOSECOM();
 // (0 or less means: do not wait; more than 60 waits 60). Returns 0.
 std::int32_t TIMEOUTS(std::int32_t seconds);
 
-// Non-zero while a received byte waits to be read, 0 otherwise. Asks the
-// operating system, so bytes that arrived a moment ago count. This is also
-// where the library notices a device that went away, and reopens it with
-// the same settings when it is back (a remembered adapter in any socket).
+// Non-zero while a received byte waits to be read, 0 otherwise. The library
+// reads a port continuously (at most 1 MiB ahead of the caller), and a call
+// that finds nothing held asks the operating system once more, so bytes
+// that arrived a moment ago count. A caller that reads while this is
+// non-zero (a poll) is told 0 once it has read for a quarter of a second,
+// even while bytes wait, so that a flood cannot hold it; its next poll goes
+// on with them. This is also where the library notices a device that went
+// away, and reopens it with the same settings when it is back (a remembered
+// adapter in any socket).
 std::int32_t INBUFFER();
 
 // The next received byte, 0 to 255; -1 when none waits.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TRMCOMdec.h"
+#include "continuous_reader.h"
 #include "far_end.h"
 #include "library_calls.h"
 #include "posix_baud.h"
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <grp.h>
 #include <QTest>
+#include <atomic>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -146,6 +148,9 @@ private slots:
     void passesAll256ByteValuesBothWays();
     void readsAFloodCompletely();
     void inBufferAsksTheSystemEachTime();
+    void keepsUpWithASteadyThreeMegabaud();
+    void aPollEndsWhileAFloodGoesOn();
+    void holdsABoundedAmountThenTheSenderWaits();
     void closingDropsWhatWasNotRead();
     void closePutsBackTheSettingsFoundAtOpen_data();
     void closePutsBackTheSettingsFoundAtOpen();
@@ -280,6 +285,113 @@ void PosixPortTest::inBufferAsksTheSystemEachTime()
     board_->write("b");  // arrives while the loop goes on asking
     QVERIFY(waitForInput());
     QCOMPARE(READBYTE(), int('b'));
+}
+
+// An FT232R's top rate, 300,000 bytes a second, handed on as a UART's driver
+// does, a little every 10 ms, and read as the window's poll reads, ten
+// times a second: the far end never finds the pseudo-terminal's queue
+// (about 20 KB) full, so a UART without flow control would lose nothing.
+void PosixPortTest::keepsUpWithASteadyThreeMegabaud()
+{
+    QVERIFY(OPENCOM("COM2:3000000,N,8,1") > 0);
+    const qsizetype share = 3000;
+    const int periods = 200;
+    QByteArray sent(share * periods, Qt::Uninitialized);
+    QRandomGenerator(18).fillRange(reinterpret_cast<quint32*>(sent.data()), sent.size() / 4);
+    std::atomic<int> fullPeriods = 0;
+    std::atomic<bool> done = false;
+    const int master = board_->master();
+    std::thread board([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int period = 0; period < periods; ++period) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * period));
+            const char* bytes = sent.constData() + period * share;
+            qsizetype written = 0;
+            bool full = false;
+            while (written < share) {
+                const ssize_t n = ::write(master, bytes + written, static_cast<size_t>(share - written));
+                if (n > 0)
+                    written += n;
+                if (written < share) {
+                    full = true;
+                    pollfd room{master, POLLOUT, 0};
+                    poll(&room, 1, 100);
+                }
+            }
+            fullPeriods += full ? 1 : 0;
+        }
+        done = true;
+    });
+    QByteArray got;
+    while (!done) {
+        while (INBUFFER() != 0)
+            got.append(static_cast<char>(READBYTE()));
+        QThread::msleep(100);
+    }
+    board.join();
+    got += readAll(sent.size() - got.size());
+    QCOMPARE(fullPeriods.load(), 0);
+    QCOMPARE(got.size(), sent.size());
+    QVERIFY(got == sent);
+}
+
+// Faster than the poll reads, a flood would keep one poll reading to its
+// end, the window frozen meanwhile; a poll ends, the next one goes on, and
+// nothing is lost.
+void PosixPortTest::aPollEndsWhileAFloodGoesOn()
+{
+    QVERIFY(OPENCOM("COM2:115200,N,8,1") > 0);
+    QByteArray flood(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator(17).fillRange(reinterpret_cast<quint32*>(flood.data()), flood.size() / 4);
+    std::atomic<bool> written = false;
+    std::thread writer([&] {
+        board_->write(flood);
+        written = true;
+    });
+    QVERIFY(waitForInput());
+    // Slower than the pseudo-terminal, as the window is with its views.
+    QByteArray got;
+    volatile unsigned shown = 0;
+    while (INBUFFER() != 0) {
+        const int byte = READBYTE();
+        got.append(static_cast<char>(byte));
+        for (int work = 0; work < 40; ++work)
+            shown = shown * 31 + static_cast<unsigned>(byte);
+    }
+    const bool endedDuringTheFlood = !written;
+    got += readAll(flood.size() - got.size(), 60000);
+    writer.join();
+    QVERIFY(endedDuringTheFlood);
+    QCOMPARE(got.size(), flood.size());
+    QVERIFY(got == flood);
+}
+
+// A window that does not poll (busy elsewhere) lets the library take up to
+// its bound; beyond it the far end is held back, and nothing is lost.
+void PosixPortTest::holdsABoundedAmountThenTheSenderWaits()
+{
+    QVERIFY(OPENCOM("COM2:115200,N,8,1") > 0);
+    const int master = board_->master();
+    QByteArray sent;
+    QByteArray piece(4096, Qt::Uninitialized);
+    QRandomGenerator generator(16);
+    // Written until the far end has found no room for a while.
+    QElapsedTimer sinceRoom;
+    sinceRoom.start();
+    while (sinceRoom.elapsed() < 500) {
+        generator.fillRange(reinterpret_cast<quint32*>(piece.data()), piece.size() / 4);
+        const ssize_t n = ::write(master, piece.constData(), static_cast<size_t>(piece.size()));
+        if (n > 0) {
+            sent.append(piece.constData(), n);
+            sinceRoom.restart();
+        } else {
+            QThread::msleep(5);
+        }
+        QVERIFY(sent.size() < qsizetype(trmcom::heldAtMost) + 1024 * 1024);
+    }
+    qInfo("the far end could hand on %lld bytes", static_cast<long long>(sent.size()));
+    QVERIFY(sent.size() >= qsizetype(trmcom::heldAtMost));
+    QCOMPARE(readAll(sent.size()), sent);
 }
 
 // Bytes the port took from the device in one read and had not handed out

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QDir>
 #include <QTest>
 #include <sys/resource.h>
 #include <thread>
@@ -109,6 +110,7 @@ private slots:
     void reachesAServerAtAnIpv6Address();
     void connectingGivesUpWhenNoAnswerComes();
     void aSlowOpenRunsBesideTheWindow();
+    void closingEndsAReopenUnderWay();
     void serverWithoutRfc2217CarriesBytesOnly_data();
     void serverWithoutRfc2217CarriesBytesOnly();
     void modemLinesFollowTheServersReports();
@@ -268,6 +270,10 @@ void RemotePortTest::serverStoppedIsReportedAndReopenedWhenBack()
     qInfo("CPU while the server is away: %.4f s over 2 s", used);
     QVERIFY(used < 0.2);
     QCOMPARE(COMINFO(nullptr, 0), -1);
+    // Why it went away, and why it cannot be had now.
+    QVERIFY2(info().contains("went away (the server closed the connection)")
+                 && info().contains("reopen it: the server refused the connection"),
+             qPrintable(info()));
 
     QVERIFY(server_->start());
     QVERIFY2(pollUntilOpen(), qPrintable(info()));
@@ -348,7 +354,7 @@ void RemotePortTest::aSlowOpenRunsBesideTheWindow()
     // A reopen of a port whose server gives no answer must leave the poll
     // free: the caller hears nothing yet, and later the reason.
     const UnansweredListener listener;
-    trmcom::PendingOpen opening(listener.url().toStdString(),
+    trmcom::PendingOpen opening(trmcom::openDevice, listener.url().toStdString(),
                                 std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
     QVERIFY(!opening.take());
     std::optional<trmcom::OpenResult> result;
@@ -359,6 +365,28 @@ void RemotePortTest::aSlowOpenRunsBesideTheWindow()
     QVERIFY(!result->device);
     QVERIFY2(QString::fromStdString(result->failure).contains("no answer from 127.0.0.1:"),
              result->failure.c_str());
+}
+
+int threadCount()
+{
+    return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A reopen given up (the port closed meanwhile) takes its thread with it:
+// none runs on in the library after the port or the library is gone.
+void RemotePortTest::closingEndsAReopenUnderWay()
+{
+    const UnansweredListener listener;
+    const int before = threadCount();
+    {
+        trmcom::PendingOpen opening(trmcom::openDevice, listener.url().toStdString(),
+                                    std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
+        QVERIFY(!opening.take());
+        QVERIFY(threadCount() > before);
+    }
+    // Joined: gone as soon as the system has taken it down, long before
+    // the connection attempt would have given up.
+    QTRY_COMPARE_WITH_TIMEOUT(threadCount(), before, 500);
 }
 
 void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly_data()

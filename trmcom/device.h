@@ -52,6 +52,17 @@ public:
     virtual int modemLine(ModemLine line) = 0;
     // What brings the device back once it is gone; empty: plugging it back in.
     virtual std::string remedyWhenGone() const { return {}; }
+
+    // Whether a reader of the port's own may drain this device beside the
+    // window's thread: that reader then alone calls waiting(), takeHeld()
+    // and awaitInput(), while the window's thread calls the rest. Such a
+    // device hands its bytes over through takeHeld().
+    virtual bool drainable() const { return false; }
+    // Blocks until input may be waiting (forInput) or only until
+    // interruptAwait() is called; returns early now and then.
+    virtual void awaitInput(bool forInput) { (void)forInput; }
+    // From any thread: ends the current or the next awaitInput() at once.
+    virtual void interruptAwait() {}
 };
 
 }  // namespace trmcom

@@ -55,9 +55,10 @@ WhatItHolds lookAt(const std::string& process, dev_t device, std::optional<int> 
         if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == skipFd)
             continue;
         struct stat file {};
-        std::string fd = process;
-        fd.append("/fd/").append(entry->d_name);
-        if (stat(fd.c_str(), &file) != 0 || !S_ISCHR(file.st_mode))
+        const std::string fd = entry->d_name;
+        std::string link = process;
+        link.append("/fd/").append(fd);
+        if (stat(link.c_str(), &file) != 0 || !S_ISCHR(file.st_mode))
             continue;
         if (file.st_rdev == device)
             holds.device = true;

@@ -61,7 +61,7 @@ std::string unknownKind(const std::string& name)
     return std::string(scheme) + " is not a kind of port this terminal opens; name " + kinds;
 }
 
-OpenResult openDevice(const std::string& path, const LineSettings& settings)
+OpenResult openDevice(const std::string& path, const LineSettings& settings, const std::stop_token& stop)
 {
     if (std::string why = unknownKind(path); !why.empty())
         return {nullptr, {}, why + ".", true};
@@ -69,7 +69,9 @@ OpenResult openDevice(const std::string& path, const LineSettings& settings)
         return {std::make_unique<LoopbackDevice>(), describe(settings), {}};
 #ifdef TRMCOM_REMOTE_PORTS
     if (isRemoteDeviceName(path))
-        return openRemoteDevice(path, settings);
+        return openRemoteDevice(path, settings, stop);
+#else
+    (void)stop;
 #endif
 #ifdef _WIN32
     return openWin32Device(path, settings);

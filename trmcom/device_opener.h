@@ -5,7 +5,9 @@
 #include "device.h"
 #include "line_settings.h"
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace trmcom {
@@ -17,7 +19,14 @@ struct OpenResult {
     bool noSuchDevice = false;  // nothing is there: the remedy is choosing another device
 };
 
-OpenResult openDevice(const std::string& path, const LineSettings& settings);
+// A stop requested (the port closed while a reopen went on) ends a slow
+// open early.
+OpenResult openDevice(const std::string& path, const LineSettings& settings, const std::stop_token& stop = {});
+
+// How a port opens the device behind a path: openDevice, or what a test
+// puts in its place.
+using DeviceOpener =
+    std::function<OpenResult(const std::string& path, const LineSettings& settings, std::stop_token stop)>;
 
 // Why no device of this name's kind can be opened: the name has the form
 // KIND://... and KIND is none this build has (loop://; rfc2217:// and

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pending_open.h"
 
-#include <utility>
-
 #include <mutex>
-#include <thread>
+#include <utility>
 
 namespace trmcom {
 
@@ -13,18 +11,18 @@ struct PendingOpen::Shared {
     std::optional<OpenResult> result;
 };
 
-PendingOpen::PendingOpen(const std::string& path, const LineSettings& settings)
+PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, const LineSettings& settings)
     : shared_(std::make_shared<Shared>())
 {
     if (!opensSlowly(path)) {
-        shared_->result = openDevice(path, settings);
+        shared_->result = open(path, settings, {});
         return;
     }
-    std::thread([shared = shared_, path, settings] {
-        auto opened = openDevice(path, settings);
+    opening_ = std::jthread([shared = shared_, open, path, settings](std::stop_token stop) {
+        auto opened = open(path, settings, std::move(stop));
         std::lock_guard lock(shared->mutex);
         shared->result = std::move(opened);
-    }).detach();
+    });
 }
 
 PendingOpen::~PendingOpen() = default;

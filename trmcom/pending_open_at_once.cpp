@@ -10,10 +10,10 @@ struct PendingOpen::Shared {
     std::optional<OpenResult> result;
 };
 
-PendingOpen::PendingOpen(const std::string& path, const LineSettings& settings)
+PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, const LineSettings& settings)
     : shared_(std::make_shared<Shared>())
 {
-    shared_->result = openDevice(path, settings);
+    shared_->result = open(path, settings, {});
 }
 
 PendingOpen::~PendingOpen() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "port.h"
 
+#include "continuous_reader.h"
 #include "device_opener.h"
 
 namespace trmcom {
@@ -10,7 +11,18 @@ namespace {
 // enough that a missing device costs nothing.
 constexpr auto reopenInterval = std::chrono::milliseconds(250);
 
+// A poll reads until nothing waits, and so also takes what arrives while it
+// reads; faster than the window can show, that would be without end. So a
+// poll that has read this long ends, and the next one goes on.
+constexpr auto pollAtMost = std::chrono::milliseconds(250);
+
 }  // namespace
+
+// Out of line, so that the exported functions, which make the one port on
+// their first call, need no stack frame of their own for it.
+Port::Port() : Port(openDevice) {}
+
+Port::Port(DeviceOpener opener) : opener_(std::move(opener)) {}
 
 std::string Port::name() const
 {
@@ -48,7 +60,7 @@ int Port::open(const char* mode)
         return 0;
     }
     path_ = meaning_.device;
-    auto opened = openDevice(path_, settings_);
+    auto opened = opener_(path_, settings_, {});
     if (!opened.device) {
         std::string reason = name() + ": " + opened.failure;
         if (opened.noSuchDevice)
@@ -57,7 +69,7 @@ int Port::open(const char* mode)
         return 0;
     }
     held_ = {};
-    device_ = std::move(opened.device);
+    device_ = drainContinuously(std::move(opened.device));
     state_ = State::Open;
     rememberWhereSeen(meaning_);
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
@@ -87,12 +99,26 @@ void Port::setSendTimeout(int seconds)
 
 void Port::lose(const std::string& why)
 {
-    const std::string remedy = device_->remedyWhenGone();
+    lostWhy_ = why;
+    lostRemedy_ = device_->remedyWhenGone();
     dropDevice();
     state_ = State::Lost;
-    message_ = name() + " went away (" + why + "). "
-               + (remedy.empty() ? "Plug it back in: the port reopens by itself with the same settings" : remedy);
+    message_ = lostText({});
     nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
+}
+
+// Why the device went away, and why the latest try to reopen it failed,
+// which may differ (a server that closed the connection, then refuses it).
+std::string Port::lostText(std::string lastTry) const
+{
+    std::string text = name() + " went away (" + lostWhy_ + "). ";
+    if (!lastTry.empty()) {
+        while (!lastTry.empty() && lastTry.back() == '.')
+            lastTry.pop_back();
+        text += "The latest try to reopen it: " + lastTry + ". ";
+    }
+    return text
+           + (lostRemedy_.empty() ? "Plug it back in: the port reopens by itself with the same settings" : lostRemedy_);
 }
 
 void Port::tryReopen()
@@ -112,7 +138,7 @@ void Port::tryReopen()
             meaning_ = current;
             path_ = current.device;
         }
-        reopening_ = std::make_unique<PendingOpen>(path_, settings_);
+        reopening_ = std::make_unique<PendingOpen>(opener_, path_, settings_);
     }
     auto finished = reopening_->take();
     if (!finished)
@@ -120,10 +146,12 @@ void Port::tryReopen()
     reopening_.reset();
     nextReopen_ = now + reopenInterval;
     auto& opened = *finished;
-    if (!opened.device)
+    if (!opened.device) {
+        message_ = lostText(opened.failure);
         return;
+    }
     held_ = {};
-    device_ = std::move(opened.device);
+    device_ = drainContinuously(std::move(opened.device));
     state_ = State::Open;
     rememberWhereSeen(meaning_);
     message_ = name() + ", " + opened.inForce + "\n" + sourceText(meaning_);
@@ -136,6 +164,19 @@ int Port::waiting()
 {
     if (!held_.empty())
         return static_cast<int>(held_.size());
+    const int bytes = pollOnce();
+    polling_ = bytes > 0;
+    return bytes;
+}
+
+// What waits, or nothing once this poll has read for long enough.
+int Port::pollOnce()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!polling_)
+        pollStart_ = now;
+    else if (now - pollStart_ > pollAtMost)
+        return 0;
     if (state_ == State::Lost)
         tryReopen();
     if (!device_)

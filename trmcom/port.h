@@ -20,6 +20,9 @@ class Port {
 public:
     enum class State { Closed, Open, Failed, Lost };
 
+    Port();  // opens with openDevice
+    explicit Port(DeviceOpener opener);
+
     int open(const char* mode);
     void close();
     void setSendTimeout(int seconds);
@@ -39,11 +42,14 @@ public:
 private:
     void fail(std::string why);
     void lose(const std::string& why);
+    std::string lostText(std::string lastTry) const;
     void tryReopen();
     std::string name() const;
 
     void dropDevice();
+    int pollOnce();
 
+    DeviceOpener opener_;
     std::unique_ptr<Device> device_;
     std::span<const std::uint8_t> held_;  // taken from device_, not yet read
     State state_ = State::Closed;
@@ -51,12 +57,16 @@ private:
     std::string path_;
     Meaning meaning_;
     std::string message_ = "no port opened yet";
+    std::string lostWhy_;
+    std::string lostRemedy_;
     int sendTimeoutMs_ = 0;
     bool dtr_ = false;
     bool rts_ = false;
     bool breaking_ = false;
     std::chrono::steady_clock::time_point nextReopen_;
     std::unique_ptr<PendingOpen> reopening_;
+    bool polling_ = false;  // a poll is under way: the last call found bytes
+    std::chrono::steady_clock::time_point pollStart_;
 };
 
 }  // namespace trmcom

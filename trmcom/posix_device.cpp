@@ -3,6 +3,7 @@
 
 #include "busy_reason.h"
 #include "posix_baud.h"
+#include "wake_pipe.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -58,6 +59,8 @@ void putBack(int fd, const FoundLine& line)
 
 // Reads arrive in chunks so that a flood costs one system call per chunk,
 // not per byte; the operating system is asked again once the chunk is used.
+// The port's reader drains it while the window's thread writes and sets
+// the lines: the two touch nothing in common but the descriptor.
 class PosixDevice final : public Device {
 public:
     PosixDevice(int fd, const FoundLine& found) : fd_(fd), found_(found) {}
@@ -170,9 +173,14 @@ public:
         return (bits & mask) ? 1 : 0;
     }
 
+    bool drainable() const override { return true; }
+    void awaitInput(bool forInput) override { wake_.await(forInput ? fd_ : -1, 1000); }
+    void interruptAwait() override { wake_.wake(); }
+
 private:
     int fd_;
     FoundLine found_;
+    WakePipe wake_;
     std::uint8_t chunk_[65536];
     size_t next_ = 0;
     size_t filled_ = 0;

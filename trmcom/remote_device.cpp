@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <list>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -41,11 +42,21 @@ OpenResult failure(std::string text)
     return {nullptr, {}, std::move(text)};
 }
 
+// Waits as poll() does, in short turns, so that a stop requested ends it soon.
+int pollUntil(pollfd& ready, Clock::time_point deadline, const std::stop_token& stop)
+{
+    for (;;) {
+        const int got = poll(&ready, 1, std::min(millisecondsUntil(deadline), 50));
+        if (got != 0 || stop.stop_requested() || Clock::now() >= deadline)
+            return got;
+    }
+}
+
 // Name resolution cannot be given a time limit, so it runs beside the
 // caller, which stops waiting at the deadline; a late answer is dropped.
 struct Resolution {
     std::mutex mutex;
-    std::condition_variable done;
+    std::condition_variable_any done;
     bool finished = false;
     int error = 0;
     addrinfo* addresses = nullptr;
@@ -56,24 +67,63 @@ struct Resolution {
     }
 };
 
-std::shared_ptr<Resolution> resolve(const RemoteAddress& address, Clock::time_point deadline)
+// The name lookups' threads, which a caller may stop waiting for: each is
+// joined once it has finished and a new one starts, and at the latest when
+// the library is unloaded, so none runs on in code that is gone. Made when
+// the library is loaded, so it outlives the port.
+class Lookups {
+public:
+    void start(std::shared_ptr<Resolution> resolution, auto&& lookUp)
+    {
+        std::lock_guard lock(mutex_);
+        running_.remove_if([](const Running& lookup) {
+            std::lock_guard finished(lookup.resolution->mutex);
+            return lookup.resolution->finished;
+        });
+        running_.push_back({std::move(resolution), std::jthread(std::forward<decltype(lookUp)>(lookUp))});
+    }
+
+private:
+    struct Running {
+        std::shared_ptr<Resolution> resolution;
+        std::jthread thread;
+    };
+    std::mutex mutex_;
+    std::list<Running> running_;
+};
+Lookups lookups;
+
+int lookUp(const std::string& host, const std::string& port, int flags, addrinfo*& list)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | flags;
+    return getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+}
+
+std::shared_ptr<Resolution> resolve(const RemoteAddress& address, Clock::time_point deadline,
+                                    std::stop_token stop)
 {
     auto resolution = std::make_shared<Resolution>();
-    std::thread([resolution, host = address.host, port = address.port] {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_NUMERICSERV;
+    // An address given as numbers needs no name service, and no thread.
+    addrinfo* numeric = nullptr;
+    if (lookUp(address.host, address.port, AI_NUMERICHOST, numeric) == 0) {
+        resolution->addresses = numeric;
+        resolution->finished = true;
+        return resolution;
+    }
+    lookups.start(resolution, [resolution, host = address.host, port = address.port] {
         addrinfo* list = nullptr;
-        const int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &list);
+        const int error = lookUp(host, port, 0, list);
         std::lock_guard lock(resolution->mutex);
         resolution->error = error;
         resolution->addresses = list;
         resolution->finished = true;
         resolution->done.notify_all();
-    }).detach();
+    });
     std::unique_lock lock(resolution->mutex);
-    resolution->done.wait_until(lock, deadline, [&] { return resolution->finished; });
+    resolution->done.wait_until(lock, std::move(stop), deadline, [&] { return resolution->finished; });
     return resolution;
 }
 
@@ -93,12 +143,12 @@ void tuneSocket(int fd)
 }
 
 // A connected non-blocking socket, or -1 with the reason in words.
-int connectTo(const RemoteAddress& address, std::string& why)
+int connectTo(const RemoteAddress& address, std::string& why, const std::stop_token& stop)
 {
     const auto deadline = Clock::now() + connectTime;
     const bool ipv6 = address.host.find(':') != std::string::npos;
     const std::string where = (ipv6 ? "[" + address.host + "]" : address.host) + ":" + address.port;
-    const auto resolution = resolve(address, deadline);
+    const auto resolution = resolve(address, deadline, stop);
     std::unique_lock lock(resolution->mutex);
     if (!resolution->finished) {
         why = "cannot find the host \"" + address.host + "\": the name service gave no answer within "
@@ -122,7 +172,7 @@ int connectTo(const RemoteAddress& address, std::string& why)
             error = errno;
             if (error == EINPROGRESS) {
                 pollfd ready{fd, POLLOUT, 0};
-                const int got = poll(&ready, 1, millisecondsUntil(deadline));
+                const int got = pollUntil(ready, deadline, stop);
                 socklen_t length = sizeof error;
                 if (got != 1 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
                     error = ETIMEDOUT;
@@ -161,6 +211,7 @@ public:
 
     Waiting waiting() override;
     int readByte() override;
+    std::span<const std::uint8_t> takeHeld() override;
     bool writeByte(std::uint8_t byte, int timeoutMs) override;
     Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     int queuedOut() override;
@@ -170,7 +221,7 @@ public:
     std::string remedyWhenGone() const override { return remedy; }
 
     // Open negotiation: waits for the server's word until the deadline.
-    bool awaitServer(Clock::time_point deadline, auto&& satisfied);
+    bool awaitServer(Clock::time_point deadline, const std::stop_token& stop, auto&& satisfied);
     TelnetComPort* telnet() { return telnet_.get(); }
     void speakNoTelnet() { telnet_.reset(); }
     // Moves what the Telnet side has queued behind what waits to be written.
@@ -246,6 +297,14 @@ int RemoteDevice::readByte()
     if (next_ >= received_.size() && waiting().bytes == 0)
         return -1;
     return received_[next_++];
+}
+
+// Only fetch() changes what was received, and only waiting() and readByte() fetch.
+std::span<const std::uint8_t> RemoteDevice::takeHeld()
+{
+    const std::span<const std::uint8_t> held(received_.data() + next_, received_.size() - next_);
+    next_ = received_.size();
+    return held;
 }
 
 void RemoteDevice::takeQueued()
@@ -372,10 +431,10 @@ int RemoteDevice::modemLine(ModemLine line)
     return 0;
 }
 
-bool RemoteDevice::awaitServer(Clock::time_point deadline, auto&& satisfied)
+bool RemoteDevice::awaitServer(Clock::time_point deadline, const std::stop_token& stop, auto&& satisfied)
 {
     for (;;) {
-        if (!fetch())
+        if (!fetch() || stop.stop_requested())
             return false;
         if (satisfied() || Clock::now() >= deadline)
             return true;
@@ -386,7 +445,7 @@ bool RemoteDevice::awaitServer(Clock::time_point deadline, auto&& satisfied)
 
 // The settings asked of the server and its answers compared, as a local
 // driver's read-back is.
-OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s)
+OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s, const std::stop_token& stop)
 {
     const auto optionDeadline = Clock::now() + negotiateTime;
     TelnetComPort& telnet = *device->telnet();
@@ -394,7 +453,8 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
                                        "It may serve someone else already"); };
     device->takeQueued();
     if (!device->flush(millisecondsUntil(optionDeadline))
-        || !device->awaitServer(optionDeadline, [&] { return telnet.comPortAgreed() || telnet.comPortRefused(); }))
+        || !device->awaitServer(optionDeadline, stop,
+                                [&] { return telnet.comPortAgreed() || telnet.comPortRefused(); }))
         return broken();
 
     if (!telnet.comPortAgreed()) {
@@ -417,7 +477,7 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
     device->takeQueued();
     const auto answerDeadline = Clock::now() + negotiateTime;
     if (!device->flush(millisecondsUntil(answerDeadline))
-        || !device->awaitServer(answerDeadline, [&] {
+        || !device->awaitServer(answerDeadline, stop, [&] {
                return !telnet.purging() && TelnetComPort::answeredSettings(telnet.answers(), s);
            }))
         return broken();
@@ -434,14 +494,14 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
 
 }  // namespace
 
-OpenResult openRemoteDevice(const std::string& name, const LineSettings& s)
+OpenResult openRemoteDevice(const std::string& name, const LineSettings& s, const std::stop_token& stop)
 {
     const auto parsed = parseRemoteAddress(name);
     if (const auto* why = std::get_if<std::string>(&parsed))
         return failure(*why);
     const auto& address = std::get<RemoteAddress>(parsed);
     std::string why;
-    const int fd = connectTo(address, why);
+    const int fd = connectTo(address, why, stop);
     if (fd < 0)
         return failure(why);
     if (address.kind == RemoteAddress::Kind::RawTcp)
@@ -449,7 +509,7 @@ OpenResult openRemoteDevice(const std::string& name, const LineSettings& s)
                 describe(s) + " asked for does not apply: raw TCP carries bytes only, with the "
                               "server's own settings and no modem lines",
                 {}};
-    return negotiate(std::make_unique<RemoteDevice>(fd, std::make_unique<TelnetComPort>()), s);
+    return negotiate(std::make_unique<RemoteDevice>(fd, std::make_unique<TelnetComPort>()), s, stop);
 }
 
 }  // namespace trmcom

@@ -8,6 +8,6 @@
 
 namespace trmcom {
 
-OpenResult openRemoteDevice(const std::string& name, const LineSettings& settings);
+OpenResult openRemoteDevice(const std::string& name, const LineSettings& settings, const std::stop_token& stop = {});
 
 }  // namespace trmcom

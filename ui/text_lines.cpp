@@ -272,7 +272,7 @@ void TextLines::replaceLines(int first, int last, const std::vector<QStringView>
         release(gone);
     }
     closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
-                  closed_.begin() + static_cast<std::ptrdiff_t>(lastClosed) + 1);
+                  closed_.begin() + (static_cast<std::ptrdiff_t>(lastClosed) + 1));
     if (closed_.empty()) {  // everything deleted: what the lines held goes too
         codePage_ = {};
         own_ = {};
