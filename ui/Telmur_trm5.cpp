@@ -215,6 +215,7 @@ void TForm1::connectHandlers()
                 [this, part](const QPoint& at) { ComSelContextMenu(part->mapToGlobal(at)); });
     }
     connect(ComSel, &QComboBox::editTextChanged, this, &TForm1::showComMeaning);
+    makeToolTipsReadable();
     offerFileSending();
     // Adapters come and go while the program runs; asking costs next to nothing.
     portWatch_ = new QTimer(this);

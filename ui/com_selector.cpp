@@ -8,9 +8,11 @@
 #include "TRMCOMdec.h"
 #include "library_text.h"
 #include "number_reader.h"
+#include "readable_tool_tip.h"
 #include "selector_box.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -71,7 +73,23 @@ QString numbersNotKept()
     return kept == 0 ? why : QString();
 }
 
+// The present devices' paths, which a tool tip never breaks, blanks and all.
+QStringList presentDevices()
+{
+    QStringList devices;
+    for (const ListedPort& port : presentPorts())
+        devices << port.device;
+    return devices;
+}
+
 }  // namespace
+
+void TForm1::makeToolTipsReadable()
+{
+    auto* tips = new ReadableToolTips(this, presentDevices);
+    Success->installEventFilter(tips);
+    ComSel->installEventFilter(tips);
+}
 
 void TForm1::showComMeaning()
 {
@@ -88,7 +106,7 @@ void TForm1::showComMeaning()
     ComSel->setToolTip(meaning);
     // A tool tip on screen keeps its text unless shown again.
     if (QToolTip::isVisible() && ComSel->underMouse())
-        QToolTip::showText(QCursor::pos(), meaning, ComSel);
+        QToolTip::showText(QCursor::pos(), readableToolTip(meaning, *ComSel, presentDevices()), ComSel);
 }
 
 // A choice from the menu that did not take as asked, or will not last, is
