@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Fuzzes the four parsers of untrusted input (the Telnet/RFC 2217 client,
+# Fuzzes the six parsers of untrusted input (the Telnet/RFC 2217 client,
 # the mode string, the port number a person types, the COM numbers'
-# configuration file, a file of numbers to send), RUNS runs each (10
+# configuration file, a file of numbers to send, what a person types into
+# a view's find field), RUNS runs each (10
 # million unless told), side by side, and prints for each the runs, the
 # time, the edges libFuzzer covered and whether it found anything; then,
 # with llvm-cov-14, the share of each parser's lines that the corpus reaches.
@@ -10,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-10000000}
 dir=$here/build-fuzz
-targets=(fuzz_telnet_com_port fuzz_mode_string fuzz_number_reader fuzz_ports_text fuzz_numbers_file)
+targets=(fuzz_telnet_com_port fuzz_mode_string fuzz_number_reader fuzz_ports_text fuzz_numbers_file fuzz_find_query)
 "$here/tests/fuzz/fuzz.sh" build "$dir"
 rm -f "$dir"/*.rc "$dir"/findings/*
 for t in "${targets[@]}"; do
@@ -38,7 +39,8 @@ if command -v llvm-cov-14 >/dev/null && command -v llvm-profdata-14 >/dev/null; 
                      [fuzz_mode_string]=trmcom/line_settings.cpp
                      [fuzz_number_reader]=ui/number_reader.cpp
                      [fuzz_ports_text]=trmcom/ports_text.cpp
-                     [fuzz_numbers_file]=ui/numbers_file.cpp)
+                     [fuzz_numbers_file]=ui/numbers_file.cpp
+                     [fuzz_find_query]=ui/find_query.cpp)
   for t in "${targets[@]}"; do
     LLVM_PROFILE_FILE="$dir-coverage/$t.profraw" "$dir-coverage/$t" -runs=0 \
       "$dir/corpus/$t" "$here/tests/fuzz/corpus/$t" >/dev/null 2>&1

@@ -137,6 +137,83 @@
     </message>
 </context>
 <context>
+    <name>FindBar</name>
+    <message>
+        <source>Match case</source>
+        <translation>Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <source>Find:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source>searching…</source>
+        <translation>sucht…</translation>
+    </message>
+    <message>
+        <source>Reached the end, continued from the start</source>
+        <translation>Am Ende angekommen, von vorn gesucht</translation>
+    </message>
+    <message>
+        <source>Reached the start, continued from the end</source>
+        <translation>Am Anfang angekommen, von hinten gesucht</translation>
+    </message>
+    <message>
+        <source>no match</source>
+        <translation>kein Treffer</translation>
+    </message>
+    <message>
+        <source>Search stopped</source>
+        <translation>Suche abgebrochen</translation>
+    </message>
+    <message>
+        <source>matches: %1</source>
+        <translation>%1 Treffer</translation>
+    </message>
+</context>
+<context>
+    <name>FindField</name>
+    <message>
+        <source>Insert &amp;Control Code</source>
+        <translation>&amp;Steuerzeichen einfügen</translation>
+    </message>
+</context>
+<context>
+    <name>FindQuery</name>
+    <message>
+        <source>Please type a text to find</source>
+        <translation>Bitte einen Suchtext eingeben</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>%1 is not a number from 0 to 255</source>
+        <translation>%1 ist keine Zahl von 0 bis 255</translation>
+    </message>
+    <message>
+        <source>%1 is not a byte</source>
+        <translation>%1 ist kein Byte</translation>
+    </message>
+    <message>
+        <source>%1 is not a hexadecimal number</source>
+        <translation>%1 ist keine Hexadezimalzahl</translation>
+    </message>
+    <message>
+        <source>%1 has an odd number of hex digits (two for each byte)</source>
+        <translation>%1 hat eine ungerade Anzahl Hex-Ziffern (zwei je Byte)</translation>
+    </message>
+    <message>
+        <source>%1 is not in Windows-1252</source>
+        <translation>%1 gibt es in Windows-1252 nicht</translation>
+    </message>
+    <message>
+        <source>The view is empty: nothing to search</source>
+        <translation>Die Ansicht ist leer: nichts zu durchsuchen</translation>
+    </message>
+</context>
+<context>
     <name>PortListing</name>
     <message>
         <source>in any socket: %1</source>
@@ -289,6 +366,10 @@
     <message>
         <source>%1 became shorter while it was sent.</source>
         <translation>%1 ist beim Senden kürzer geworden.</translation>
+    </message>
+    <message>
+        <source> (the file changed since it was checked)</source>
+        <translation> (die Datei hat sich seit dem Prüfen geändert)</translation>
     </message>
 </context>
 <context>

@@ -71,7 +71,7 @@ bool SendSource::readPiece(SendPiece& piece, QString& why)
         if (!good) {
             why = badTokenText(reader_->bad());
             if (surveyed_)
-                why += QStringLiteral(" (die Datei hat sich seit dem Prüfen geändert)");
+                why += QCoreApplication::translate("SendSource", " (the file changed since it was checked)");
             return false;
         }
         ended_ = got == 0;
