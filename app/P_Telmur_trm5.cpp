@@ -28,12 +28,24 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-// The log's line of the library's word: why the file cannot be written.
-QString logNote()
+// A log's line of the library's word: why its file cannot be written.
+QString logNote(bool timestamped)
 {
-    char text[2048];
+    char text[4096];
     COMINFO(text, sizeof text);
-    return QString::fromUtf8(text).section('\n', -1);
+    const QStringList lines = QString::fromUtf8(text).split('\n');
+    for (qsizetype i = lines.size() - 1; i > 0; --i)
+        if (lines[i].startsWith("timestamped log: ") == timestamped)
+            return lines[i];
+    return lines.last();
+}
+
+// An absolute path, so the status tool tip says exactly where the log is;
+// a log that cannot be written is said once here, and the terminal goes on.
+void startLog(const QString& file, std::int32_t (*start)(const char*), bool timestamped)
+{
+    if (!file.isEmpty() && start(QFileInfo(file).absoluteFilePath().toLocal8Bit().constData()) == 0)
+        std::fprintf(stderr, "telmur-terminal: %s\n", logNote(timestamped).toLocal8Bit().constData());
 }
 
 // The icon as the program carries it, in each size it is drawn for.
@@ -79,11 +91,8 @@ int main(int argc, char* argv[])
         std::fputs(display.unreachable().toLocal8Bit().constData(), stderr);
         return 1;
     }
-    // An absolute path, so the status tool tip says exactly where the log is;
-    // a log that cannot be written is said once here, and the terminal goes on.
-    if (!line.logFile.isEmpty()
-        && LOGFILE(QFileInfo(line.logFile).absoluteFilePath().toLocal8Bit().constData()) == 0)
-        std::fprintf(stderr, "telmur-terminal: %s\n", logNote().toLocal8Bit().constData());
+    startLog(line.logFile, LOGFILE, false);
+    startLog(line.timestampLogFile, LOGTIMESTAMPS, true);
     beforeTheWindow.reset();
     QApplication application(argc, argv);
     translations.install();

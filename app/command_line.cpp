@@ -34,6 +34,13 @@ struct Options {
                                                        "Appends every received byte, raw and unchanged, to FILE (never "
                                                        "truncating it). The status tool tip says where it logs."),
                            QCoreApplication::translate("CommandLine", "FILE")};
+    QCommandLineOption logTimestamps{"log-timestamps",
+                                     QCoreApplication::translate(
+                                         "CommandLine",
+                                         "Appends each received chunk to FILE as one line, beside --log or "
+                                         "alone: the local time it arrived, to the millisecond, then its bytes "
+                                         "in hex:\n\"2026-12-24 11:20:14.123  48 49 0D 0A\"."),
+                                     QCoreApplication::translate("CommandLine", "FILE")};
 };
 
 // The COM number the window starts with: a device given alone is for it.
@@ -89,6 +96,7 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(options.port);
     parser.addOption(options.listPorts);
     parser.addOption(options.log);
+    parser.addOption(options.logTimestamps);
     parser.addPositionalArgument(QCoreApplication::translate("CommandLine", "DEVICE"),
                                  QCoreApplication::translate("CommandLine", "Makes COM%1, the number the window starts with, mean DEVICE "
                                     "for this run, as --port %1=DEVICE does.")
@@ -112,6 +120,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         line.logFile = parser.value(options.log);
         if (line.logFile.isEmpty())
             return mistake(QCoreApplication::translate("CommandLine", "--log needs a file name"));
+    }
+    if (parser.isSet(options.logTimestamps)) {
+        line.timestampLogFile = parser.value(options.logTimestamps);
+        if (line.timestampLogFile.isEmpty())
+            return mistake(QCoreApplication::translate("CommandLine", "--log-timestamps needs a file name"));
     }
     for (const QString& value : parser.values(options.port)) {
         QPair<int, QString> assignment;

@@ -17,6 +17,8 @@ struct CommandLine {
     QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order, then DEVICE alone as COM2
     bool listPorts = false;            // --list-ports: print them and exit
     QString logFile;        // --log: where received bytes are appended; empty for none
+    QString timestampLogFile;  // --log-timestamps: where each received chunk is appended
+                               // as a line, its time and its bytes in hex; empty for none
 };
 
 // Reads the arguments (arguments[0] is the program). Never touches a display.

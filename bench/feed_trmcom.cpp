@@ -56,4 +56,14 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size)
     return -1;
 }
 std::int32_t OVERRIDECOM(std::int32_t, const char*) { return 1; }
+std::int32_t LOGTIMESTAMPS(const char*) { return 0; }
+// Every byte fed arrived at the same moment, as one chunk.
+std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
+{
+    if (feed::next == 0)
+        return 0;
+    if (msSinceEpoch)
+        *msSinceEpoch = 1798111214123;
+    return 1;
+}
 }

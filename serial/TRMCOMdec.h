@@ -178,4 +178,30 @@ std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size);
 // stderr in the program's name; the port goes on either way).
 std::int32_t LOGFILE(const char* path);
 
+// As LOGFILE, to a second log of its own beside it, but written for people
+// (and for tio's and hexdump's users): in place of the raw bytes, one line
+// for each chunk the device gave, its time (local, to the millisecond), two
+// blanks, then its bytes READBYTE handed out as upper-case hex pairs one
+// blank apart:
+//   2026-12-24 11:20:14.123  48 49 0D 0A
+// A chunk is what one read from the device gave; a network port is read
+// when INBUFFER asks, so there a chunk is what one INBUFFER found. A line
+// ends each time INBUFFER finds nothing waiting, so a chunk read over two
+// polls goes on in a second line with the same time. COMINFO's line about
+// this log begins "timestamped log: ". Returns as LOGFILE does.
+std::int32_t LOGTIMESTAMPS(const char* path);
+
+// When the byte READBYTE gave last was read from the device: the wall
+// clock taken as the library read the chunk the byte came in (as the
+// operating system handed it over), in milliseconds since 1970-01-01 UTC,
+// written to *msSinceEpoch (when not null). Returns 1 then; 0, leaving
+// *msSinceEpoch alone, when READBYTE has given no byte since the latest
+// OPENCOM. Kept per chunk, not per byte, so it costs the reading nothing;
+// meant to be asked once a line, after READBYTE gave the line's first byte.
+// A port read continuously (a device path) has the time of each read of
+// its reader; a network port the time of the INBUFFER that found the bytes;
+// loop:// the time the bytes were sent. After CLOSECOM or a device that
+// went away it still tells the last byte's time.
+std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch);
+
 }

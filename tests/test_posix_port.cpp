@@ -474,10 +474,16 @@ void PosixPortTest::refusesAPortAnotherProgramHolds()
                  qPrintable(info()));
     }
     QVERIFY2(OPENCOM("COM2:1200,N,8,1") > 0, qPrintable(info()));
-    // And this terminal's own hold keeps a second one out.
+    // And this terminal's own hold keeps a second one out: its lock, and for
+    // all but root its exclusive mark. The second opener makes system calls
+    // only, as the library's reader runs beside this thread, and the child of
+    // a process with threads may call nothing that allocates.
+    const QByteArray device = board_->slavePath().toLocal8Bit();
     const pid_t child = fork();
-    if (child == 0)
-        _exit(OPENCOM("COM2:1200,N,8,1") == 0 ? 0 : 1);
+    if (child == 0) {
+        const int fd = ::open(device.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        _exit(fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0 ? 0 : 1);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     QCOMPARE(WEXITSTATUS(status), 0);
@@ -580,27 +586,35 @@ void PosixPortTest::reportsPermissionDenied()
         QVERIFY(chown(path.constData(), static_cast<uid_t>(-1), wanted->gr_gid) == 0);
     }
     QVERIFY(chmod(path.constData(), static_cast<mode_t>(mode)) == 0);
-    int pipeFds[2];
-    QCOMPARE(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
+    // As root the effective user becomes nobody for the attempt, in this
+    // process: a forked child of a process with threads may wait forever on
+    // a lock another thread held at the fork.
+    struct AsNobody {
+        std::vector<gid_t> groups;
+        bool changed = false;
+        AsNobody() : groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)))
+        {
+            changed = geteuid() == 0 && getgroups(static_cast<int>(groups.size()), groups.data()) >= 0
+                      && setgroups(0, nullptr) == 0 && setegid(65534) == 0 && seteuid(65534) == 0;
+        }
+        ~AsNobody()
+        {
+            if (changed && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0))
+                qFatal("cannot become root again");
+            OVERRIDECOM(2, nullptr);
+        }
+    };
+    char text[1024] = {};
+    int opened = 0;
+    {
+        const AsNobody nobody;
+        QVERIFY(nobody.changed || geteuid() != 0);
         // The device itself: the test's link to it lies in a folder only root may enter.
         OVERRIDECOM(2, path.constData());
-        char text[1024];
-        const int opened = OPENCOM("COM2:1200,N,8,1");
+        opened = OPENCOM("COM2:1200,N,8,1");
         COMINFO(text, sizeof text);
-        [[maybe_unused]] auto written = ::write(pipeFds[1], text, strlen(text));
-        _exit(opened == 0 ? 0 : 1);
     }
-    ::close(pipeFds[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    char text[1024] = {};
-    [[maybe_unused]] auto got = ::read(pipeFds[0], text, sizeof text - 1);
-    ::close(pipeFds[0]);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(opened, 0);
     const QString reason = QString::fromUtf8(text);
     QVERIFY2(reason.contains("permission denied") && reason.contains("ls -l " + QString::fromLocal8Bit(path)),
              qPrintable(reason));

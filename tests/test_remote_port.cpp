@@ -11,6 +11,7 @@
 #include "rfc2217_test_server.h"
 #include "ser2net_server.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QDir>
@@ -102,6 +103,7 @@ private slots:
     void passesAll256ByteValuesBothWays_data();
     void passesAll256ByteValuesBothWays();
     void readsAFloodCompletely();
+    void eachByteHasTheTimeThePollFoundIt();
     void sendsABlockIntactWithItsBytes255_data();
     void sendsABlockIntactWithItsBytes255();
     void serverStoppedIsReportedAndReopenedWhenBack();
@@ -209,6 +211,30 @@ void RemotePortTest::readsAFloodCompletely()
           clock.elapsed() / 1000.0, flood.size() / 1048576.0 / (clock.elapsed() / 1000.0));
     QCOMPARE(got.size(), flood.size());
     QVERIFY(got == flood);
+}
+
+// Read when the poll asks: a byte's time is that of the INBUFFER that found
+// it, within the moments around the board's write and the read.
+void RemotePortTest::eachByteHasTheTimeThePollFoundIt()
+{
+    serve();
+    QVERIFY2(openOn(server_->url(), "COM2:115200,N,8,1"), qPrintable(info()));
+    QCOMPARE(SENDBYTE('s'), 1);
+    QCOMPARE(board_->read(1), QByteArray("s"));  // ser2net holds the device now
+    std::int64_t at = 0;
+    QCOMPARE(RECEIVEDAT(&at), 0);
+    std::int64_t last = 0;
+    for (const QByteArray& line : {QByteArray("first\r\n"), QByteArray("second\r\n")}) {
+        const std::int64_t before = QDateTime::currentMSecsSinceEpoch();
+        board_->write(line);
+        QCOMPARE(readAll(line.size()), line);
+        const std::int64_t after = QDateTime::currentMSecsSinceEpoch();
+        QCOMPARE(RECEIVEDAT(&at), 1);
+        QVERIFY2(before <= at && at <= after && at >= last,
+                 qPrintable(QStringLiteral("%1 not within %2..%3").arg(at).arg(before).arg(after)));
+        last = at;
+        QTest::qWait(5);
+    }
 }
 
 void RemotePortTest::sendsABlockIntactWithItsBytes255_data()

@@ -104,6 +104,16 @@
         <source>%1 is not used: the window&apos;s COM numbers go from 0 to 7 (TELMUR_COM0 to TELMUR_COM7)</source>
         <translation>%1 wird nicht verwendet: die COM-Nummern des Fensters gehen von 0 bis 7 (TELMUR_COM0 bis TELMUR_COM7)</translation>
     </message>
+    <message>
+        <source>Appends each received chunk to FILE as one line, beside --log or alone: the local time it arrived, to the millisecond, then its bytes in hex:
+&quot;2026-12-24 11:20:14.123  48 49 0D 0A&quot;.</source>
+        <translation>Hängt jeden empfangenen Block als eine Zeile an DATEI an, neben --log oder allein: die Ortszeit seines Eintreffens auf die Millisekunde, dann seine Bytes hexadezimal:
+&quot;2026-12-24 11:20:14.123  48 49 0D 0A&quot;.</translation>
+    </message>
+    <message>
+        <source>--log-timestamps needs a file name</source>
+        <translation>--log-timestamps braucht einen Dateinamen</translation>
+    </message>
 </context>
 <context>
     <name>FileSend</name>

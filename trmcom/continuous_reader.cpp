@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace trmcom {
 namespace {
@@ -37,6 +38,7 @@ public:
     Waiting waiting() override;
     int readByte() override;
     std::span<const std::uint8_t> takeHeld() override;
+    void arrivalsOfHanded(std::vector<Arrival>& into) override;
 
     bool writeByte(std::uint8_t byte, int timeoutMs) override { return device_->writeByte(byte, timeoutMs); }
     Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override
@@ -55,6 +57,7 @@ private:
     void serve(std::uint64_t asked);
     void release();
     bool askTheDevice();
+    void markArrival(std::uint64_t position);
     // On the reader's side: what the ring can still take.
     std::size_t room() const
     {
@@ -77,6 +80,21 @@ private:
     std::atomic<std::uint64_t> releasedShared_ = 0;
     std::uint64_t released_ = 0;
     std::size_t handedOut_ = 0;  // the span the consumer holds, released on its next call
+
+    // When each chunk read from the device arrived: one mark per read, kept
+    // only until the consumer has released its bytes, so a few at a time.
+    // Beyond marksAtMost (a consumer far behind on tiny chunks) a chunk
+    // counts as part of the one before, and so as read a little earlier.
+    struct Mark {
+        std::uint64_t position = 0;  // of the chunk's first byte
+        std::int64_t msSinceEpoch = 0;
+    };
+    static constexpr std::size_t marksAtMost = 4096;
+    std::mutex marksMutex_;
+    std::vector<Mark> marks_ = std::vector<Mark>(marksAtMost);  // a ring, under marksMutex_
+    std::size_t firstMark_ = 0;
+    std::size_t markCount_ = 0;
+    const Mark& markAt(std::size_t i) const { return marks_[(firstMark_ + i) % marksAtMost]; }
 
     // The reader, asleep on a full ring, is woken once the consumer makes room.
     std::atomic<bool> wantsRoom_ = false;
@@ -141,6 +159,7 @@ bool ContinuousReader::fill(std::stop_token& stop)
             pending_ = device_->takeHeld();
             if (pending_.empty())
                 return true;
+            markArrival(written_.load(std::memory_order_relaxed));
         }
         const std::uint64_t written = written_.load(std::memory_order_relaxed);
         const std::size_t at = static_cast<std::size_t>(written % heldAtMost);
@@ -152,6 +171,43 @@ bool ContinuousReader::fill(std::stop_token& stop)
         written_.store(written + n, std::memory_order_release);
     }
     return true;
+}
+
+// Before the chunk's bytes are published, so the consumer never finds bytes without their time.
+void ContinuousReader::markArrival(std::uint64_t position)
+{
+    const std::int64_t now = msSinceEpochNow();
+    std::lock_guard lock(marksMutex_);
+    // A mark goes once the bytes up to the next one are all released.
+    const std::uint64_t released = releasedShared_.load();
+    while (markCount_ > 0 && (markCount_ > 1 ? markAt(1).position : position) <= released) {
+        firstMark_ = (firstMark_ + 1) % marksAtMost;
+        --markCount_;
+    }
+    if (markCount_ == marksAtMost)
+        return;
+    marks_[(firstMark_ + markCount_) % marksAtMost] = {position, now};
+    ++markCount_;
+}
+
+void ContinuousReader::arrivalsOfHanded(std::vector<Arrival>& into)
+{
+    into.clear();
+    const std::uint64_t start = released_;
+    const std::uint64_t end = released_ + handedOut_;
+    std::lock_guard lock(marksMutex_);
+    for (std::size_t i = 0; i < markCount_; ++i) {
+        const Mark& mark = markAt(i);
+        if (mark.position >= end)
+            break;
+        const bool coversStart = i + 1 == markCount_ || markAt(i + 1).position > start;
+        if (mark.position < start && !coversStart)
+            continue;
+        if (mark.position <= start)
+            into.push_back({0, mark.msSinceEpoch, mark.position < start});
+        else
+            into.push_back({static_cast<std::size_t>(mark.position - start), mark.msSinceEpoch, false});
+    }
 }
 
 void ContinuousReader::serve(std::uint64_t asked)

@@ -2,9 +2,11 @@
 // One open serial device, whatever stands behind it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace trmcom {
 
@@ -17,6 +19,21 @@ struct Waiting {
     bool gone = false;
     std::string why;  // when gone
 };
+
+// Where a chunk the device read from the line begins among the bytes it
+// handed over, and when it was read (milliseconds since 1970 UTC).
+struct Arrival {
+    std::size_t offset = 0;
+    std::int64_t msSinceEpoch = 0;
+    bool begunBefore = false;  // the chunk began in bytes handed over earlier
+};
+
+// The wall clock as a chunk's time is taken.
+inline std::int64_t msSinceEpochNow()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
 
 // What a device says about a block handed to it: how many of its bytes, from
 // the first, it took, and whether it failed on the way.
@@ -37,6 +54,11 @@ public:
     // valid until the device is next called. A flood then costs no call into
     // the device per byte. Empty when the device gives none.
     virtual std::span<const std::uint8_t> takeHeld() { return {}; }
+    // When the bytes last handed over (by takeHeld(), or the one byte
+    // readByte() gave) were read from the line: the chunks they came in, in
+    // order, the first at offset 0. Left empty by a device that is read only
+    // when the poll asks: the poll's own time is theirs then.
+    virtual void arrivalsOfHanded(std::vector<Arrival>& into) { into.clear(); }
     // Hands one byte to the device, waiting at most timeoutMs for room.
     virtual bool writeByte(std::uint8_t byte, int timeoutMs) = 0;
     // Hands as many of the bytes, in order, as there is room for within

@@ -7,6 +7,7 @@
 #include "device.h"
 
 #include <deque>
+#include <vector>
 
 namespace trmcom {
 
@@ -14,6 +15,8 @@ class LoopbackDevice final : public Device {
 public:
     Waiting waiting() override;
     int readByte() override;
+    std::span<const std::uint8_t> takeHeld() override;
+    void arrivalsOfHanded(std::vector<Arrival>& into) override;
     bool writeByte(std::uint8_t byte, int timeoutMs) override;
     Written writeBytes(std::span<const std::uint8_t> bytes, int timeoutMs) override;
     bool setOutput(OutputLine line, bool active) override;
@@ -21,7 +24,18 @@ public:
     int modemLine(ModemLine line) override;
 
 private:
+    void loop(std::span<const std::uint8_t> bytes);
+
     std::deque<std::uint8_t> looped_;
+    // A byte is read back the moment it is sent: each send is a chunk.
+    struct Sent {
+        std::size_t bytes = 0;  // of it still looped
+        std::int64_t msSinceEpoch = 0;
+        bool partlyHanded = false;
+    };
+    std::deque<Sent> sends_;
+    std::vector<std::uint8_t> handed_;
+    std::vector<Arrival> handedArrivals_;
     bool dtr_ = false;
     bool rts_ = false;
     bool breaking_ = false;

@@ -31,6 +31,7 @@ std::string Port::name() const
 
 void Port::dropDevice()
 {
+    settleLastRead();
     held_ = {};
     device_.reset();
 }
@@ -45,6 +46,7 @@ void Port::fail(std::string why)
 int Port::open(const char* mode)
 {
     close();
+    lastRead_.reset();
     auto parsed = parseModeString(mode);
     if (auto* error = std::get_if<ModeError>(&parsed)) {
         fail("cannot open: " + error->reason + ". Correct that field in the window");
@@ -186,8 +188,12 @@ int Port::pollOnce()
         lose(w.why);
         return 0;
     }
-    if (w.bytes > 0)
+    if (w.bytes > 0) {
+        settleLastRead();
         held_ = device_->takeHeld();
+        if (!held_.empty())
+            noteHanded(held_.size());
+    }
     return w.bytes;
 }
 
@@ -198,7 +204,48 @@ int Port::readByte()
         held_ = held_.subspan(1);
         return byte;
     }
-    return device_ ? device_->readByte() : -1;
+    if (!device_)
+        return -1;
+    settleLastRead();
+    const int byte = device_->readByte();
+    if (byte >= 0)
+        noteHanded(1);
+    return byte;
+}
+
+// Once per chunk handed over, never per byte: when its bytes were read.
+void Port::noteHanded(std::size_t bytes)
+{
+    handedSize_ = bytes;
+    device_->arrivalsOfHanded(arrivals_);
+    // A device read only when the poll asks was read just now.
+    if (arrivals_.empty())
+        arrivals_.push_back({0, msSinceEpochNow(), false});
+    const bool goesOn = arrivals_.front().begunBefore && chunks_ > 0;
+    firstChunk_ = goesOn ? chunks_ - 1 : chunks_;
+    chunks_ = firstChunk_ + arrivals_.size();
+    arrivalSeen_ = 0;
+}
+
+// Before the handed bytes are replaced, the time of the last one read from them is kept.
+void Port::settleLastRead()
+{
+    if (handedSize_ > held_.size())
+        lastRead_ = lastReadAt();
+    handedSize_ = 0;
+}
+
+std::optional<ReadAt> Port::lastReadAt()
+{
+    if (handedSize_ <= held_.size())
+        return lastRead_;
+    const std::size_t offset = handedSize_ - held_.size() - 1;
+    // Bytes are read in order, so the search goes on from where it was.
+    if (arrivalSeen_ >= arrivals_.size() || arrivals_[arrivalSeen_].offset > offset)
+        arrivalSeen_ = 0;
+    while (arrivalSeen_ + 1 < arrivals_.size() && arrivals_[arrivalSeen_ + 1].offset <= offset)
+        ++arrivalSeen_;
+    return ReadAt{arrivals_[arrivalSeen_].msSinceEpoch, firstChunk_ + arrivalSeen_};
 }
 
 bool Port::sendByte(std::uint8_t byte)

@@ -12,9 +12,19 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace trmcom {
+
+// When a byte handed out was read from the line, and which chunk it came
+// in: chunks are numbered in order, one number per read from the device (or
+// per poll, for a device read only when the poll asks).
+struct ReadAt {
+    std::int64_t msSinceEpoch = 0;
+    std::uint64_t chunk = 0;
+};
 
 class Port {
 public:
@@ -35,6 +45,8 @@ public:
     bool setOutput(OutputLine line, bool active);
     bool setBreak(bool on);
     int modemLine(ModemLine line);
+    // For the byte readByte() gave last since open(); none before the first.
+    std::optional<ReadAt> lastReadAt();
 
     State state() const { return state_; }
     const std::string& message() const { return message_; }
@@ -48,10 +60,19 @@ private:
 
     void dropDevice();
     int pollOnce();
+    void noteHanded(std::size_t bytes);
+    void settleLastRead();
 
     DeviceOpener opener_;
     std::unique_ptr<Device> device_;
     std::span<const std::uint8_t> held_;  // taken from device_, not yet read
+    // When what device_ handed last was read: held_ is its tail.
+    std::size_t handedSize_ = 0;
+    std::vector<Arrival> arrivals_;
+    std::uint64_t firstChunk_ = 0;  // the number of arrivals_'s first chunk
+    std::uint64_t chunks_ = 0;      // numbers given so far
+    std::size_t arrivalSeen_ = 0;   // where lastReadAt() found the last
+    std::optional<ReadAt> lastRead_;  // once handed bytes are replaced
     State state_ = State::Closed;
     LineSettings settings_;
     std::string path_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "receive_log.h"
 
+#include "local_time_text.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +11,24 @@ namespace trmcom {
 ReceiveLog::~ReceiveLog()
 {
     stop();
+}
+
+// The two logs' words are told apart in the tool tip.
+std::string ReceiveLog::note() const
+{
+    return form_ == Form::Timestamped && !note_.empty() ? "timestamped log: " + note_ : note_;
+}
+
+void ReceiveLog::startLine(std::int64_t msSinceEpoch, std::uint64_t chunkNumber)
+{
+    if (lineOpen_)
+        pending_.push_back('\n');
+    const std::string time = localTimeText(msSinceEpoch);
+    pending_.insert(pending_.end(), time.begin(), time.end());
+    pending_.push_back(' ');
+    pending_.push_back(' ');
+    lineOpen_ = true;
+    lineChunk_ = chunkNumber;
 }
 
 bool ReceiveLog::start(const std::string& path)
@@ -41,6 +61,7 @@ void ReceiveLog::stop()
     flush();
     file_.close();
     pending_.clear();
+    lineOpen_ = false;
     unsynced_ = false;
 }
 
@@ -49,9 +70,10 @@ void ReceiveLog::stop()
 void ReceiveLog::fail(const std::string& why)
 {
     note_ = "logging stopped: " + why;
-    sayOnStderr(note_);
+    sayOnStderr(note());
     file_.close();
     pending_.clear();
+    lineOpen_ = false;
     unsynced_ = false;
 }
 
@@ -111,6 +133,10 @@ void ReceiveLog::flush()
 {
     if (waitingForReader_)
         return openForItsReader();
+    // Whole lines, so that a reader following the file never sees half of one.
+    if (lineOpen_)
+        pending_.push_back('\n');
+    lineOpen_ = false;
     writePending();
     if (!file_.isOpen() || !unsynced_)
         return;

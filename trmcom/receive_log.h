@@ -6,6 +6,12 @@
 // is opened again by its path. A file that cannot be opened or written is
 // said once, in note() (a failed write on stderr too); logging then stops
 // and the port goes on.
+// The timestamped form writes, in place of the raw bytes, one line per chunk
+// read from the device: its local time to the millisecond, two blanks, its
+// bytes as upper-case hex pairs one blank apart:
+//   2026-12-24 11:20:14.123  48 49 0D 0A
+// A line ends when the input has been emptied, so a chunk read over two
+// polls (a flood) goes on in a line of its own with the same time.
 #pragma once
 
 #include "log_file.h"
@@ -18,7 +24,10 @@ namespace trmcom {
 
 class ReceiveLog {
 public:
-    ReceiveLog() = default;
+    enum class Form { Raw,
+                      Timestamped };
+
+    explicit ReceiveLog(Form form = Form::Raw) : form_(form) {}
     ReceiveLog(const ReceiveLog&) = delete;
     ReceiveLog& operator=(const ReceiveLog&) = delete;
     ~ReceiveLog();
@@ -35,22 +44,43 @@ public:
         if (pending_.size() >= chunk)
             writePending();
     }
+    // Whether bytes added now go to the file.
+    bool isOn() const { return file_.isOpen(); }
+    // For the timestamped form: the byte, when it was read and in which chunk.
+    void addTimed(std::uint8_t byte, std::int64_t msSinceEpoch, std::uint64_t chunkNumber)
+    {
+        if (!file_.isOpen())
+            return;
+        if (lineOpen_ && chunkNumber == lineChunk_)
+            pending_.push_back(' ');
+        else
+            startLine(msSinceEpoch, chunkNumber);
+        pending_.push_back(hexDigits[byte >> 4]);
+        pending_.push_back(hexDigits[byte & 0xF]);
+        if (pending_.size() >= chunk)
+            writePending();
+    }
     // Hands what was added to the file and the file to the disk; a FIFO
     // still without a reader is tried again.
     void flush();
 
     // Where the bytes go, or why they do not; empty when no log was asked for.
-    const std::string& note() const { return note_; }
+    std::string note() const;
 
 private:
     static constexpr std::size_t chunk = std::size_t{64} * 1024;
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
 
+    void startLine(std::int64_t msSinceEpoch, std::uint64_t chunkNumber);
     void openForItsReader();
     void openAgain();
     void writePending();
     void stop();
     void fail(const std::string& why);
 
+    Form form_;
+    bool lineOpen_ = false;
+    std::uint64_t lineChunk_ = 0;
     LogFile file_;
     std::string path_;
     bool waitingForReader_ = false;

@@ -26,11 +26,20 @@ trmcom::ReceiveLog& receiveLog()
     return theLog;
 }
 
-// The port's word, and the log's on a line of its own when one was asked for.
+trmcom::ReceiveLog& timestampedLog()
+{
+    static trmcom::ReceiveLog theLog(trmcom::ReceiveLog::Form::Timestamped);
+    return theLog;
+}
+
+// The port's word, and each log's on a line of its own when one was asked for.
 std::string report()
 {
-    const std::string& note = receiveLog().note();
-    return note.empty() ? port().message() : port().message() + "\n" + note;
+    std::string text = port().message();
+    for (const std::string& note : {receiveLog().note(), timestampedLog().note()})
+        if (!note.empty())
+            text += "\n" + note;
+    return text;
 }
 
 std::int32_t asResult(bool done)
@@ -63,16 +72,22 @@ std::int32_t INBUFFER()
 {
     const int waiting = port().waiting();
     // The receive poll reads until nothing waits: the end of its tick.
-    if (waiting == 0)
+    if (waiting == 0) {
         receiveLog().flush();
+        timestampedLog().flush();
+    }
     return waiting;
 }
 
 std::int32_t READBYTE()
 {
     const int byte = port().readByte();
-    if (byte >= 0)
-        receiveLog().add(static_cast<std::uint8_t>(byte));
+    if (byte < 0)
+        return byte;
+    receiveLog().add(static_cast<std::uint8_t>(byte));
+    if (timestampedLog().isOn())
+        if (const auto readAt = port().lastReadAt())
+            timestampedLog().addTimed(static_cast<std::uint8_t>(byte), readAt->msSinceEpoch, readAt->chunk);
     return byte;
 }
 
@@ -176,6 +191,21 @@ std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
 std::int32_t LOGFILE(const char* path)
 {
     return asResult(receiveLog().start(path ? path : ""));
+}
+
+std::int32_t LOGTIMESTAMPS(const char* path)
+{
+    return asResult(timestampedLog().start(path ? path : ""));
+}
+
+std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
+{
+    const auto readAt = port().lastReadAt();
+    if (!readAt)
+        return 0;
+    if (msSinceEpoch)
+        *msSinceEpoch = readAt->msSinceEpoch;
+    return 1;
 }
 
 }

@@ -82,6 +82,14 @@ public:
         return chunk_[next_++];
     }
 
+    // What one ReadFile gave, as one chunk.
+    std::span<const std::uint8_t> takeHeld() override
+    {
+        const std::span<const std::uint8_t> held(chunk_ + next_, filled_ - next_);
+        next_ = filled_;
+        return held;
+    }
+
     bool writeByte(std::uint8_t byte, int timeoutMs) override
     {
         if (timeoutMs != writeTimeoutMs_ && !setTimeouts(timeoutMs))

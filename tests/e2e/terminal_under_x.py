@@ -152,7 +152,10 @@ class TerminalUnderX:
             raise
 
     def start_all(self, args, device, **terminal_env):
-        self.xvfb, display = virtual_display(self.screen)
+        # No reset when the last client goes: a test that starts the terminal again
+        # would otherwise meet a server in the middle of its reset, which no
+        # desktop with its many clients ever shows.
+        self.xvfb, display = virtual_display(self.screen, options=("-noreset",))
         home = os.path.join(self.dir, "home")
         os.makedirs(home)
         self.env = dict(os.environ, DISPLAY=display,

@@ -41,15 +41,22 @@ ROWS = [
      r"  --port <N=DEVICE> +Makes COM number N \(0 to 7\) mean DEVICE \(a\s+path,\s+loop://,\s+"
      r"rfc2217://HOST:PORT\s+or\s+socket://HOST:PORT\)(.*\n)*"
      r"  --log <FILE> +Appends every received byte(.*\n)*", ""),
+    ("help names the timestamped log", ["--help"], 0,
+     r"(.*\n)*  --log-timestamps <FILE> +Appends each received chunk to FILE as one\s+line,\s+beside\s+--log"
+     r"(.*\n)* +\"2026-12-24 11:20:14\.123  48 49 0D 0A\"\.\n(.*\n)*", ""),
     ("help, short", ["-h"], 0, r"Usage: telmur-terminal \[options\] \[DEVICE\]\n(.*\n)*", ""),
     ("help names the device alone", ["--help"], 0,
-     r"(.*\n)*Arguments:\n +DEVICE +Makes COM2, the number the window starts with, mean DEVICE\s+for\s+this\s+run,"
+     r"(.*\n)*Arguments:\n +DEVICE +Makes\s+COM2,\s+the\s+number\s+the\s+window\s+starts\s+with,\s+mean\s+DEVICE\s+for\s+this\s+run,"
      r"\s+as\s+--port\s+2=DEVICE\s+does\.\n(.*\n)*", ""),
     ("version", ["--version"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
     ("version, short", ["-v"], 0, r"telmur-terminal \d+\.\d+\.\d+\n", ""),
     ("unknown option", ["--bogus"], 2, "", r"telmur-terminal: Unknown option 'bogus'\.\n" + HINT),
     ("log without its file", ["--log"], 2, "", r"telmur-terminal: Missing value after '--log'\.\n" + HINT),
     ("log with an empty file name", ["--log", ""], 2, "", r"telmur-terminal: --log needs a file name\n" + HINT),
+    ("timestamped log without its file", ["--log-timestamps"], 2, "",
+     r"telmur-terminal: Missing value after '--log-timestamps'\.\n" + HINT),
+    ("timestamped log with an empty file name", ["--log-timestamps", ""], 2, "",
+     r"telmur-terminal: --log-timestamps needs a file name\n" + HINT),
     ("a device alone is COM2's", ["--list-ports", "loop://"], 0, LISTED_COM2, ""),
     ("a device alone, the window opens", ["loop://"], None, "", ""),
     ("two devices alone", ["loop://", "/dev/ttyUSB0"], 2, "",
@@ -85,6 +92,15 @@ ROWS = [
     ("network ports for this run", ["--port", "2=rfc2217://127.0.0.1:1", "--port", "3=socket://[::1]:1"],
      None, "", ""),
     ("log to a file", ["--log", "{dir}/fresh.log"], None, "", ""),
+    ("both logs", ["--log", "{dir}/raw.log", "--log-timestamps", "{dir}/timed.log"], None, "", ""),
+    ("a timestamped log that cannot be opened, beside a raw one that can",
+     ["--log", "{dir}/raw2.log", "--log-timestamps", "{dir}/missing/timed.log"], None, "",
+     r"telmur-terminal: timestamped log: not logging: cannot open /[^\n]*/missing/timed\.log for appending: "
+     r"No such file or directory\n"),
+    ("a raw log that cannot be opened, beside a timestamped one that can",
+     ["--log", "{dir}/missing/raw.log", "--log-timestamps", "{dir}/timed2.log"], None, "",
+     r"telmur-terminal: not logging: cannot open /[^\n]*/missing/raw\.log for appending: "
+     r"No such file or directory\n"),
 ]
 
 WITHOUT_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")

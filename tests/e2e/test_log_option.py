@@ -1,7 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """--log through the real program, receiving on a pseudo-terminal under X."""
 
+import datetime
 import os
+import re
 import select
 import string
 import subprocess
@@ -65,9 +67,9 @@ class LogOptionTest(unittest.TestCase):
     def tearDown(self):
         self.t.stop()
 
-    def start(self, log, **launch):
+    def start(self, log, *more, **launch):
         try:
-            self.t.start(["--log", log], **launch)
+            self.t.start(["--log", log, *more], **launch)
         except Exception:
             self.t.stop()
             raise
@@ -206,6 +208,33 @@ class LogOptionTest(unittest.TestCase):
             after = f.read()
         self.assertTrue(before + after == flood, "the two files together differ from what was sent")
         self.assertNotIn("telmur-terminal: ", self.t.output())
+
+    def test_the_timestamped_log_has_a_line_per_chunk_beside_the_raw_log(self):
+        raw = os.path.join(self.t.dir, "raw.log")
+        timed = os.path.join(self.t.dir, "timed.log")
+        self.start(raw, "--log-timestamps", timed)
+        line = re.compile(r"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})  ((?:[0-9A-F]{2} )*[0-9A-F]{2})\n")
+        lines = []
+        for chunk in (b"HI\r\n", bytes([0, 127, 128, 255])):
+            before = datetime.datetime.now()
+            before = before.replace(microsecond=before.microsecond // 1000 * 1000)
+            self.t.board.write(chunk)
+            wait_for(lambda: size_of(timed) > 0 and open(timed, "rb").read().count(b"\n") > len(lines),
+                     what="a line in the timestamped log")
+            after = datetime.datetime.now()
+            with open(timed, "r", encoding="ascii") as f:
+                lines = f.readlines()
+            found = line.fullmatch(lines[-1])
+            self.assertIsNotNone(found, lines[-1])
+            self.assertEqual(found.group(2), " ".join(f"{b:02X}" for b in chunk))
+            at = datetime.datetime.strptime(found.group(1), "%Y-%m-%d %H:%M:%S.%f")
+            # The log's local time, to the millisecond, within the write's moments.
+            self.assertTrue(before <= at <= after, f"{at} not within {before}..{after}")
+        self.assertEqual(len(lines), 2, lines)
+        with open(raw, "rb") as f:
+            self.assertEqual(f.read(), b"HI\r\n" + bytes([0, 127, 128, 255]))
+        self.assertNotIn("telmur-terminal: ", self.t.output())
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -25,7 +25,7 @@ QStringList callsWithoutPolling()
     for (const QString& call : library().calls)
         if (!call.startsWith("INBUFFER") && !call.startsWith("READBYTE") && !call.startsWith("COMINFO")
             && !call.startsWith("CTS") && !call.startsWith("DSR") && !call.startsWith("RI(")
-            && !call.startsWith("DCD") && !call.startsWith("OUTQUEUE"))
+            && !call.startsWith("DCD") && !call.startsWith("OUTQUEUE") && !call.startsWith("RECEIVEDAT"))
             kept << call;
     return kept;
 }
@@ -54,6 +54,7 @@ std::int32_t OPENCOM(const char* mode)
 {
     fake::log(QStringLiteral("OPENCOM(%1)").arg(QString::fromLatin1(mode)));
     library().state = library().openResult > 0 ? 1 : -1;
+    library().byteGiven = false;
     return library().openResult;
 }
 
@@ -85,6 +86,7 @@ std::int32_t READBYTE()
         return -1;
     const int byte = library().received.front();
     library().received.pop_front();
+    library().byteGiven = true;
     return byte;
 }
 
@@ -201,6 +203,22 @@ std::int32_t LOGFILE(const char* path)
 {
     fake::log(QStringLiteral("LOGFILE(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
     return library().logResult;
+}
+
+std::int32_t LOGTIMESTAMPS(const char* path)
+{
+    fake::log(QStringLiteral("LOGTIMESTAMPS(%1)").arg(QString::fromLocal8Bit(path ? path : "")));
+    return library().logResult;
+}
+
+std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
+{
+    fake::logPoll(QStringLiteral("RECEIVEDAT()"));
+    if (!library().byteGiven)
+        return 0;
+    if (msSinceEpoch)
+        *msSinceEpoch = library().receivedAt;
+    return 1;
 }
 
 }

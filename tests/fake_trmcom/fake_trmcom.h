@@ -29,9 +29,14 @@ struct Library {
     bool sendBytesFail = false;
     int outQueue = 0;
     std::function<void()> duringSendBytes;  // runs inside each SENDBYTES
-    int logResult = 1;          // what LOGFILE returns
+    int logResult = 1;          // what LOGFILE and LOGTIMESTAMPS return
+    // RECEIVEDAT answers the time set here for the byte READBYTE gave last
+    // (ms since 1970 UTC; a test moves it on as bytes "arrive"), and 0
+    // until READBYTE has given a byte. Logged as "RECEIVEDAT()", a polling call.
+    long long receivedAt = 0;
+    bool byteGiven = false;
     bool logPolling = true;     // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
-                                // COMINFO and the four input lines
+                                // COMINFO, RECEIVEDAT and the four input lines
     // Finding devices: ASSIGNCOM, OVERRIDECOM and CHECKDEVICE (every name a kind it opens)
     // are logged, the queries answer from here.
     std::string ports;          // what LISTPORTS writes

@@ -385,6 +385,64 @@ void logFileKeepsEveryByteRead()
     check(logged == all, "the log holds " + std::to_string(logged.size()) + " bytes, not the 256 read");
 }
 
+std::int64_t wallClockMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+// The hex pairs of a timestamped log, each line checked for its form
+// ("2026-12-24 11:20:14.123  48 49"); "<bad line>" for one that is not.
+std::string hexLogged(const char* path)
+{
+    std::string hex;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return "<no log>";
+    char text[4096];
+    while (std::fgets(text, sizeof text, file)) {
+        const std::string line(text);
+        const bool formed = line.size() > 27 && line[4] == '-' && line[10] == ' ' && line[19] == '.'
+                            && line.compare(23, 2, "  ") == 0 && line.back() == '\n';
+        if (!formed)
+            hex += "<bad line>";
+        else
+            hex += (hex.empty() ? "" : " ") + line.substr(25, line.size() - 26);
+    }
+    std::fclose(file);
+    return hex;
+}
+
+void receivedAtTellsWhenBytesArrived()
+{
+    const char* path = "timestamped.log";
+    std::remove(path);
+    if (!check(LOGTIMESTAMPS(path) == 1, "LOGTIMESTAMPS could not open " + std::string(path))
+        || !opens("COM7:9600,N,8,1", 7))
+        return;
+    std::int64_t first = 0;
+    check(RECEIVEDAT(&first) == 0, "RECEIVEDAT knows a time before a byte was read");
+    const std::int64_t beforeFirst = wallClockMs();
+    farEndSends("A\r\n");
+    check(readAll(3) == "A\r\n", "the first line did not arrive");
+    const std::int64_t afterFirst = wallClockMs();
+    check(RECEIVEDAT(&first) == 1 && beforeFirst <= first && first <= afterFirst,
+          "the first line's time " + std::to_string(first) + " is not within " + std::to_string(beforeFirst) + ".."
+              + std::to_string(afterFirst));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::int64_t beforeSecond = wallClockMs();
+    farEndSends("B");
+    check(readAll(1) == "B", "the second line did not arrive");
+    const std::int64_t afterSecond = wallClockMs();
+    std::int64_t second = 0;
+    check(RECEIVEDAT(&second) == 1 && beforeSecond <= second && second <= afterSecond && second >= first,
+          "the second line's time " + std::to_string(second) + " is not within " + std::to_string(beforeSecond)
+              + ".." + std::to_string(afterSecond));
+    check(LOGTIMESTAMPS(nullptr) == 0, "LOGTIMESTAMPS(nullptr) does not stop logging");
+    const std::string hex = hexLogged(path);
+    check(hex == "41 0D 0A 42", "the timestamped log holds \"" + hex + "\"");
+}
+
 void loopbackWorks()
 {
     setVariable("TELMUR_COM10", "loop://");
@@ -462,6 +520,7 @@ int main()
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
     rows.push_back({"CHECKDEVICE and OPENCOM name the kinds of port", namesTheKindsOfPortItOpens});
     rows.push_back({"LOGFILE keeps every byte read", logFileKeepsEveryByteRead});
+    rows.push_back({"RECEIVEDAT and LOGTIMESTAMPS tell when bytes arrived", receivedAtTellsWhenBytesArrived});
     rows.push_back({"loop:// plug", loopbackWorks});
     rows.push_back({"the far end closing, then coming back", farEndClosingIsNoticedAndReopened});
 
