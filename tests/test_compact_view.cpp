@@ -13,7 +13,6 @@
 #include <malloc.h>
 #endif
 
-using Bytes = QList<int>;
 
 class CompactViewTest : public QObject {
     Q_OBJECT
@@ -26,8 +25,6 @@ private slots:
     void aLargerFontWidensTheLines();
     void receivedBytesEndTheSelection_data();
     void receivedBytesEndTheSelection();
-    void keepsEntriesOfTheLastLineAsBytes_data();
-    void keepsEntriesOfTheLastLineAsBytes();
     void holdsLittleMoreThanAByteAReceivedByte();
     void followingALineDrawsOnlyTheHorizontalBar();
 };
@@ -223,41 +220,7 @@ void CompactViewTest::receivedBytesEndTheSelection()
     QCOMPARE(view.toPlainText(), QString("65 66 67 "));
 }
 
-void CompactViewTest::keepsEntriesOfTheLastLineAsBytes_data()
-{
-    QTest::addColumn<QString>("written");  // line 0 of two lines
-    QTest::addColumn<int>("line");
-    QTest::addColumn<QStringList>("appended");
-    QTest::addColumn<Bytes>("kept");
-    QTest::newRow("entries to the last line") << QString() << 1 << QStringList{"0 ", "9 ", "10 ", "255 "}
-                                              << Bytes{0, 9, 10, 255};
-    QTest::newRow("no entries") << QString() << 1 << QStringList{"256 ", "007 ", "00 ", "7", "a ", "12 3 "}
-                                << Bytes{};
-    QTest::newRow("an earlier line") << QString("1 ") << 0 << QStringList{"2 "} << Bytes{};
-    QTest::newRow("after other text on the last line")
-        << QString() << 1 << QStringList{"x", "1 ", "y", "2 "} << Bytes{1, 2};
-}
-
-// What the text view draws from: the bytes of the entries the poll appends.
-void CompactViewTest::keepsEntriesOfTheLastLineAsBytes()
-{
-    QFETCH(QString, written);
-    QFETCH(int, line);
-    QFETCH(QStringList, appended);
-    QFETCH(Bytes, kept);
-    ReceivedBytes bytes;
-    CompactView view(bytes, nullptr);
-    fill(view, {written, ""});
-    for (const QString& more : appended)
-        view.lines().appendToLine(line, more);
-    Bytes held;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        held << bytes.at(i);
-    QCOMPARE(held, kept);
-    QCOMPARE(view.lines().readLine(line), (line == 0 ? written : QString()) + appended.join(QString()));
-}
-
-// The bytes once, and a byte for each line of about 23 of them: with the
+// The bytes once, and two bytes for each line of about 23 of them: with the
 // room a growing list keeps spare, well under 1.25 bytes a byte.
 void CompactViewTest::holdsLittleMoreThanAByteAReceivedByte()
 {
@@ -269,20 +232,19 @@ void CompactViewTest::holdsLittleMoreThanAByteAReceivedByte()
         return static_cast<double>(heap.uordblks + heap.hblkhd);
     };
     const qsizetype total = 4 * 1024 * 1024;
-    QList<QString> entries;
-    for (int b = 0; b < 256; ++b)
-        entries << QString::number(b) + ' ';
     ReceivedBytes bytes;
     CompactView view(bytes, nullptr);
     CompactLines& lines = view.lines();
     QRandomGenerator random(13);
     int line = 0;
     const double before = heapInUse();
-    for (qsizetype i = 0; i < total; ++i)
-        if (lines.appendToLine(line, entries[random.bounded(256)]) > 80) {
+    for (qsizetype i = 0; i < total; ++i) {
+        bytes.append(static_cast<std::uint8_t>(random.bounded(256)));
+        if (lines.appendByte(line) > 80) {
             lines.addEmptyLine();
             line = lines.lineCount();
         }
+    }
     const double perByte = (heapInUse() - before) / static_cast<double>(total);
     QCOMPARE(bytes.size(), total);
     QVERIFY2(perByte < 1.25, qPrintable(QString::number(perByte)));

@@ -1,36 +1,70 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "code_page.h"
-#include "compact_view.h"
+#include "compact_lines.h"
 #include "text_lines.h"
 
-#include <QApplication>
+#include <QRegularExpression>
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// A store of lines and the widget that shows them, made fresh for a case.
+// A store of lines, made fresh for a case.
 struct Store {
     virtual ~Store() = default;
     virtual MemoLines& lines() = 0;
     virtual QString shown() const = 0;
-    // Takes the bytes a line will show, for a store that draws from them.
-    virtual void receive(const QString&) {}
+    // Writes an empty line i as text, as the store's writer would.
+    virtual void write(int i, const QString& text) { lines().writeLine(i, text); }
+    // Appends to line i, as the store's writer would; returns the length read back.
+    virtual qsizetype append(int i, QStringView more) { return lines().appendToLine(i, more); }
+    // How the store shows a received byte.
+    virtual QString form(std::uint8_t b) const { return QString(codepage::shownCharacter(b)); }
 
     // Builds the text line by line, as a tick would; an empty line is left
     // as the break made it.
     void holds(const QStringList& text)
     {
         for (qsizetype i = 0; i < text.size(); ++i) {
-            receive(text[i]);
             if (i > 0)
                 lines().addEmptyLine();
             if (!text[i].isEmpty())
-                lines().writeLine(static_cast<int>(i), text[i]);
+                write(static_cast<int>(i), text[i]);
         }
         lines().flush();
+    }
+};
+
+// A store fed as the receive poll feeds it: every text that is what bytes
+// show is received as those bytes, each stored first, then appended.
+struct FedStore : Store {
+    ReceivedBytes received;
+    // The bytes text shows in this store, or nothing when it is not that.
+    virtual std::optional<QByteArray> bytesShowing(QStringView text) const = 0;
+
+    void write(int i, const QString& text) override
+    {
+        if (const auto bytes = bytesShowing(text)) {
+            for (const char b : *bytes)
+                feed(i, static_cast<std::uint8_t>(b));
+        } else {
+            lines().writeLine(i, text);
+        }
+    }
+    qsizetype append(int i, QStringView more) override
+    {
+        const auto bytes = bytesShowing(more);
+        if (!bytes || bytes->size() != 1)
+            return lines().appendToLine(i, more);
+        return feed(i, static_cast<std::uint8_t>(bytes->front()));
+    }
+    qsizetype feed(int i, std::uint8_t b)
+    {
+        received.append(b);
+        return lines().appendByte(i);
     }
 };
 
@@ -42,29 +76,59 @@ struct TextStore : Store {
     QString shown() const override { return text.text(); }
 };
 
-// The text view's lines over the bytes they show, stored first as the
-// decimal view stores them.
-struct TextOverItsBytesStore : TextStore {
-    void receive(const QString& line) override
+// The text view's lines over the bytes they show.
+struct FedTextStore : FedStore {
+    TextLines text{received};
+    MemoLines& lines() override { return text; }
+    QString shown() const override { return text.text(); }
+    std::optional<QByteArray> bytesShowing(QStringView line) const override
     {
-        for (QChar c : line)
-            received.append(codeShowing(c));
-    }
-    static std::uint8_t codeShowing(QChar c)
-    {
-        for (int code = 1; code < 256; ++code)
-            if (codepage::shownCharacter(static_cast<unsigned char>(code)) == c)
-                return static_cast<std::uint8_t>(code);
-        return '?';
+        QByteArray bytes;
+        for (QChar c : line) {
+            int code = 1;
+            while (code < 256
+                   && (code == 10 || codepage::shownCharacter(static_cast<unsigned char>(code)) != c))
+                ++code;
+            if (code == 256)
+                return std::nullopt;
+            bytes += static_cast<char>(code);
+        }
+        return bytes;
     }
 };
 
 // The decimal view's lines.
 struct DecimalStore : Store {
     ReceivedBytes bytes;
-    CompactView view{bytes, nullptr};
-    MemoLines& lines() override { return view.lines(); }
-    QString shown() const override { return view.toPlainText(); }
+    CompactLines decimal{bytes};
+    MemoLines& lines() override { return decimal; }
+    QString form(std::uint8_t b) const override { return QString::number(b) + u' '; }
+    QString shown() const override { return plainText(decimal); }
+    static QString plainText(const CompactLines& lines)
+    {
+        QStringList text;
+        for (int i = 0; i < lines.lines(); ++i)
+            text << lines.line(i).toString();
+        return text.join(u'\n');
+    }
+};
+
+// The decimal view's lines over the bytes they show.
+struct FedDecimalStore : FedStore {
+    CompactLines decimal{received};
+    MemoLines& lines() override { return decimal; }
+    QString form(std::uint8_t b) const override { return QString::number(b) + u' '; }
+    QString shown() const override { return DecimalStore::plainText(decimal); }
+    std::optional<QByteArray> bytesShowing(QStringView line) const override
+    {
+        static const QRegularExpression entries("^(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9]) )+$");
+        if (!entries.match(line).hasMatch())
+            return std::nullopt;
+        QByteArray bytes;
+        for (const QStringView entry : line.split(u' ', Qt::SkipEmptyParts))
+            bytes += static_cast<char>(entry.toInt());
+        return bytes;
+    }
 };
 
 // Every store a receive view uses; each case of the line operations runs
@@ -78,8 +142,9 @@ const std::vector<StoreKind>& stores()
 {
     static const std::vector<StoreKind> kinds = {
         {"text", [] { return std::make_unique<TextStore>(); }},
-        {"text over its bytes", [] { return std::make_unique<TextOverItsBytesStore>(); }},
+        {"text fed byte by byte", [] { return std::make_unique<FedTextStore>(); }},
         {"decimal", [] { return std::make_unique<DecimalStore>(); }},
+        {"decimal fed byte by byte", [] { return std::make_unique<FedDecimalStore>(); }},
     };
     return kinds;
 }
@@ -115,6 +180,8 @@ private slots:
     void addsBreaksOnlyAtTheEnd();
     void readingGivesTheWholeLine_data();
     void readingGivesTheWholeLine();
+    void appendsToTwoLinesInTurn_data();
+    void appendsToTwoLinesInTurn();
     void textStoreWorksOnWhatThePersonLeft();
 };
 
@@ -125,7 +192,9 @@ void MemoLinesTest::countsAndReadsLines_data()
     QTest::addColumn<int>("count");
     // A 13 that arrives alone is a character of its line, as the poll writes it.
     const QString lone13 = QString("a") + QChar(13) + "b";
-    const auto rows = [](QStringList text, int count) { return [=](QTestData& row) { row << text << count; }; };
+    const auto rows = [](QStringList text, int count) {
+        return [=](QTestData& row) { row << text << count; };
+    };
     addForEachStore("empty memo", rows({""}, 0));
     addForEachStore("one line", rows({"abc"}, 1));
     addForEachStore("empty last line not counted", rows({"a", "b", ""}, 2));
@@ -176,8 +245,9 @@ void MemoLinesTest::writesOnlyLinesThatExist()
     QCOMPARE(memo->shown(), shown);
 }
 
-// The decimal store keeps an entry appended to its last line as a byte;
-// whatever else is appended must read back as the write would have left it.
+// A byte appended to the line that is the run of the bytes before it just
+// grows the run; whatever else is appended must read back as the write
+// would have left it.
 void MemoLinesTest::appendsAsWriteAfterReadWould_data()
 {
     QTest::addColumn<int>("store");
@@ -207,7 +277,7 @@ void MemoLinesTest::appendsAsWriteAfterReadWould()
     for (const QString& more : appended) {
         if (exists)
             expected += more;
-        QCOMPARE(memo->lines().appendToLine(line, more), expected.size());
+        QCOMPARE(memo->append(line, more), expected.size());
         QCOMPARE(memo->lines().readLine(line), expected);
     }
     memo->lines().flush();
@@ -257,7 +327,7 @@ void MemoLinesTest::readingGivesTheWholeLine()
         lines.writeLine(1, longLine);
     else
         for (qsizetype at = 0; at < longLine.size(); at += 4)
-            lines.appendToLine(1, QStringView(longLine).mid(at, 4));
+            memo->append(1, QStringView(longLine).mid(at, 4));
     QCOMPARE(lines.readLine(0), QString("b"));
     QCOMPARE(lines.readLine(1), longLine);
     QCOMPARE(lines.appendToLine(1, u"1 "), longLine.size() + 2);
@@ -266,20 +336,44 @@ void MemoLinesTest::readingGivesTheWholeLine()
     QCOMPARE(memo->shown(), "b\n" + longLine + "1 ");
 }
 
+void MemoLinesTest::appendsToTwoLinesInTurn_data()
+{
+    QTest::addColumn<int>("store");
+    addForEachStore("", [](QTestData&) {});
+}
+
+// Bytes appended to an earlier line lie between the last line's bytes; the
+// last line reads back only what was appended to it.
+void MemoLinesTest::appendsToTwoLinesInTurn()
+{
+    const auto memo = storeOfRow();
+    memo->holds({memo->form('a'), memo->form('b')});
+    QString first = memo->form('a');
+    QString last = memo->form('b');
+    for (const std::uint8_t b : {'1', '2', '3', '4'}) {
+        const int line = b % 2 == 1 ? 0 : 1;
+        (line == 0 ? first : last) += memo->form(b);
+        QCOMPARE(memo->append(line, memo->form(b)), (line == 0 ? first : last).size());
+    }
+    memo->lines().addEmptyLine();
+    memo->lines().flush();
+    QCOMPARE(memo->shown(), first + u'\n' + last + u'\n');
+}
+
 // The person may edit between two ticks: the next tick works on what they
 // left, lines they added included.
 void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
-    TextOverItsBytesStore memo;
+    FedTextStore memo;
     memo.holds({"one", "two"});
     memo.text.replace({0, 3}, {0, 3}, u"\nuser");
     QCOMPARE(memo.lines().lineCount(), 3);
-    memo.lines().appendToLine(1, u"!");
+    memo.append(1, u"!");
     memo.lines().addEmptyLine();
     memo.lines().writeLine(3, "end");
     memo.lines().flush();
     QCOMPARE(memo.shown(), QString("one\nuser!\ntwo\nend"));
 }
 
-QTEST_MAIN(MemoLinesTest)
+QTEST_GUILESS_MAIN(MemoLinesTest)
 #include "test_memo_lines.moc"

@@ -11,8 +11,8 @@ Q_DECLARE_METATYPE(TextPosition)
 
 namespace {
 
-// The receive poll's text half, byte by byte; the decimal view stores each
-// byte before the text view sees it.
+// The receive poll's text half, byte by byte; each byte is stored before
+// the text view's line rule runs.
 struct Poll {
     ReceivedBytes received;
     TextLines text{received};
@@ -25,12 +25,12 @@ struct Poll {
             const auto b = static_cast<std::uint8_t>(c);
             received.append(b);
             const QChar shown = codepage::shownCharacter(b);
-            qsizetype length = b != 10 ? text.appendToLine(line, b == 0 ? QStringView() : QStringView(&shown, 1))
-                                       : text.readLine(line).size();
+            qsizetype length = b != 10 ? text.appendByte(line) : text.readLength(line);
+            QCOMPARE(length, text.readLine(line).size());
             if (b == 13) {
                 text.addEmptyLine();
                 ++line;
-                length = text.readLine(line).size();
+                length = text.readLength(line);
             }
             if (length > 64) {
                 text.addEmptyLine();
@@ -75,6 +75,13 @@ QByteArray textLines(qsizetype size, quint32 seed)
     return bytes;
 }
 
+// What an empty store holds, which no line costs.
+qsizetype emptyHeld()
+{
+    static const ReceivedBytes none;
+    return TextLines(none).heldBytes();
+}
+
 }  // namespace
 
 class TextLinesTest : public QObject {
@@ -89,6 +96,7 @@ private slots:
     void randomEditsMatchAPlainString();
     void typingIntoALineTakesNoMoreRoomThanTheLine();
     void receivingGoesOnAfterAnEdit();
+    void bytesReceivedIntoAnEditedLineStayBytes();
 };
 
 void TextLinesTest::receivedLinesReadBackAsShownAndStayCompact_data()
@@ -115,10 +123,12 @@ void TextLinesTest::receivedLinesReadBackAsShownAndStayCompact()
     QCOMPARE(poll.text.lines(), poll.expected.size());
     QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
     QCOMPARE(poll.text.characters(), poll.text.text().size() - (poll.text.lines() - 1));
-    // A record per line and the last line's characters; nothing per byte.
-    const qsizetype lastLine = poll.text.lineLength(poll.text.lines() - 1);
-    QVERIFY2(poll.text.heldBytes() <= 8 * poll.text.lines() + 2 * lastLine,
-             qPrintable(QString("%1 bytes held for %2 lines").arg(poll.text.heldBytes()).arg(poll.text.lines())));
+    // Where each line begins, twice, two bytes each, in lists that may hold
+    // as much again spare (and a block's start where a line is longer than
+    // 16 bits can count); nothing per byte.
+    QVERIFY2(
+        poll.text.heldBytes() <= emptyHeld() + 8 * poll.text.lines() + 64,
+        qPrintable(QString("%1 bytes held for %2 lines").arg(poll.text.heldBytes()).arg(poll.text.lines())));
 }
 
 void TextLinesTest::clearStartsOverAtTheFirstByte()
@@ -128,7 +138,7 @@ void TextLinesTest::clearStartsOverAtTheFirstByte()
     poll.clear();
     poll.feed("one\r\ntwo\r\n");
     QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
-    QVERIFY(poll.text.heldBytes() <= 8 * 2);
+    QVERIFY(poll.text.heldBytes() <= emptyHeld() + 8 * 2);
 }
 
 void TextLinesTest::editsReplaceBetweenTwoPositions_data()
@@ -143,21 +153,24 @@ void TextLinesTest::editsReplaceBetweenTwoPositions_data()
                                           << "aXbc\ndef" << TextPosition{0, 2};
     QTest::newRow("a break splits a line") << "abc\ndef" << TextPosition{0, 1} << TextPosition{0, 1} << "\n"
                                            << "a\nbc\ndef" << TextPosition{1, 0};
-    QTest::newRow("a break in the last line") << "abc\ndef" << TextPosition{1, 3} << TextPosition{1, 3}
-                                              << "\n" << "abc\ndef\n" << TextPosition{2, 0};
-    QTest::newRow("deleting a break joins two lines") << "abc\ndef\nghi" << TextPosition{0, 3}
-                                                      << TextPosition{1, 0} << "" << "abcdef\nghi"
-                                                      << TextPosition{0, 3};
-    QTest::newRow("deleting into the last line") << "abc\ndef\nghi" << TextPosition{0, 1} << TextPosition{2, 2}
-                                                 << "" << "ai" << TextPosition{0, 1};
+    QTest::newRow("a break in the last line")
+        << "abc\ndef" << TextPosition{1, 3} << TextPosition{1, 3} << "\n"
+        << "abc\ndef\n"
+        << TextPosition{2, 0};
+    QTest::newRow("deleting a break joins two lines")
+        << "abc\ndef\nghi" << TextPosition{0, 3} << TextPosition{1, 0} << ""
+        << "abcdef\nghi" << TextPosition{0, 3};
+    QTest::newRow("deleting into the last line")
+        << "abc\ndef\nghi" << TextPosition{0, 1} << TextPosition{2, 2} << ""
+        << "ai" << TextPosition{0, 1};
     QTest::newRow("deleting everything") << "abc\ndef" << TextPosition{0, 0} << TextPosition{1, 3} << ""
                                          << "" << TextPosition{0, 0};
     QTest::newRow("pasting CR LF, CR and LF as one break each")
-        << "ab" << TextPosition{0, 1} << TextPosition{0, 1} << "1\r\n2\r3\n4" << "a1\n2\n3\n4b"
-        << TextPosition{3, 1};
-    QTest::newRow("a selection over lines replaced") << "abc\ndef\nghi" << TextPosition{0, 2}
-                                                     << TextPosition{1, 1} << "XY\nZ" << "abXY\nZef\nghi"
-                                                     << TextPosition{1, 1};
+        << "ab" << TextPosition{0, 1} << TextPosition{0, 1} << "1\r\n2\r3\n4"
+        << "a1\n2\n3\n4b" << TextPosition{3, 1};
+    QTest::newRow("a selection over lines replaced")
+        << "abc\ndef\nghi" << TextPosition{0, 2} << TextPosition{1, 1} << "XY\nZ"
+        << "abXY\nZef\nghi" << TextPosition{1, 1};
 }
 
 void TextLinesTest::editsReplaceBetweenTwoPositions()
@@ -191,7 +204,7 @@ void TextLinesTest::editedLinesKeepCharactersTheCodePageLacks()
     QCOMPARE(lines.lineCount(), 4);
     // Deleting everything gives back what the lines held.
     lines.replace({0, 0}, lines.end(), u"");
-    QCOMPARE(lines.heldBytes(), 0);
+    QVERIFY2(lines.heldBytes() <= emptyHeld() + 64, qPrintable(QString::number(lines.heldBytes())));
 }
 
 // Edits anywhere, mixed with received lines, against the same edits on a
@@ -201,7 +214,8 @@ void TextLinesTest::randomEditsMatchAPlainString()
     Poll poll;
     QString model;
     QRandomGenerator random(7);
-    const QStringList pieces = {"a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
+    const QStringList pieces = {
+        "a", "xyz", "\n", "1\n2", "\r\n", QString::fromUtf8("€ü漢"), QString(QChar(0x240D)), ""};
     const auto positionOf = [&](qsizetype offset) {
         const qsizetype lineStart = offset == 0 ? 0 : model.lastIndexOf(u'\n', offset - 1) + 1;
         return TextPosition{static_cast<int>(model.first(lineStart).count(u'\n')), offset - lineStart};
@@ -226,11 +240,17 @@ void TextLinesTest::randomEditsMatchAPlainString()
         QCOMPARE(poll.text.text(), model);
         QCOMPARE(poll.text.lines(), model.count(u'\n') + 1);
         QCOMPARE(poll.text.characters(), model.size() - model.count(u'\n'));
+        // Positions through the text and line and column, both ways.
+        for (int k = 0; k < 3; ++k) {
+            const qsizetype offset = random.bounded(model.size() + 1);
+            QCOMPARE(poll.text.positionAt(offset), positionOf(offset));
+            QCOMPARE(poll.text.offsetOf(positionOf(offset)), offset);
+        }
     }
 }
 
-// Typing into a line, a character at a time, repacks it each time; the
-// first time leaves its old bytes behind, no later one does.
+// Typing into a line, a character at a time, keeps it as its own text; no
+// keystroke leaves anything behind (the text's spare room aside).
 void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
 {
     ReceivedBytes none;
@@ -242,8 +262,8 @@ void TextLinesTest::typingIntoALineTakesNoMoreRoomThanTheLine()
         lines.replace({1, 0}, {1, 0}, u"y");
     QCOMPARE(lines.readLine(0), "first" + QString(1000, 'x'));
     QCOMPARE(lines.readLine(1), QString(1000, 'y') + "second");
-    const qsizetype lines01 = 2 * 8 + 1005 + 1006;
-    QVERIFY2(lines.heldBytes() <= lines01 + 11 + 2 * 4,
+    const qsizetype lines012 = 2 * (1005 + 1006 + 4) + 3 * qsizetype(sizeof(QString) + sizeof(int));
+    QVERIFY2(lines.heldBytes() <= emptyHeld() + 2 * lines012,
              qPrintable(QString("%1 bytes held").arg(lines.heldBytes())));
 }
 
@@ -265,5 +285,24 @@ void TextLinesTest::receivingGoesOnAfterAnEdit()
     QCOMPARE(poll.text.readLine(2), "fourth" + QString(QChar(0x240D)));
 }
 
-QTEST_MAIN(TextLinesTest)
+// An edited line is pieces over the bytes and the typed text: what the poll
+// appends to it after the edit extends its piece of the bytes, and costs no
+// characters of the line's own.
+void TextLinesTest::bytesReceivedIntoAnEditedLineStayBytes()
+{
+    Poll poll;
+    poll.feed("abc");
+    poll.text.replace({0, 1}, {0, 1}, u"X");
+    poll.expected = {"aXbc"};
+    poll.feed("d");
+    const qsizetype held = poll.text.heldBytes();
+    poll.feed(QByteArray(59, 'z'));  // up to the 64-character rule
+    QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
+    QCOMPARE(poll.text.readLine(0), "aXbcd" + QString(59, 'z'));
+    QCOMPARE(poll.text.heldBytes(), held);
+    poll.feed("\r\nnext\r");
+    QCOMPARE(poll.text.text(), poll.expected.join(u'\n'));
+}
+
+QTEST_GUILESS_MAIN(TextLinesTest)
 #include "test_text_lines.moc"

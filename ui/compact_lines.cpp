@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "compact_lines.h"
 
-#include "compact_view.h"
+#include <algorithm>
 
 namespace {
 
@@ -9,6 +9,7 @@ namespace {
 struct Entry {
     std::array<QChar, 4> characters;
     qsizetype size;
+    QStringView text() const { return QStringView(characters.data(), size); }
 };
 
 const std::array<Entry, 256>& entries()
@@ -27,46 +28,20 @@ const std::array<Entry, 256>& entries()
 
 }  // namespace
 
-CompactLines::CompactLines(ReceivedBytes& bytes, CompactView& view)
-    : bytes_(bytes), view_(view), counts_(1, 0), blockStarts_(1, 0)
+CompactLines::CompactLines(const ReceivedBytes& bytes) : bytes_(bytes)
 {
+    for (std::size_t b = 0; b < entryLength_.size(); ++b)
+        entryLength_[b] = static_cast<std::uint8_t>(entries()[b].size);
 }
 
-void CompactLines::countOneMoreInALongLine(int i)
-{
-    std::uint8_t& count = counts_[static_cast<std::size_t>(i)];
-    if (count == longLine)
-        ++longCounts_[i];
-    else
-        count = longLine, longCounts_[i] = longLine;
-}
-
-qsizetype CompactLines::countOf(int i) const
-{
-    const std::uint8_t count = counts_[static_cast<std::size_t>(i)];
-    return count == longLine ? longCounts_.at(i) : count;
-}
-
-// Drawing asks for the rows in sight only, so adding up to 63 counts is
-// cheaper than keeping a position for every line.
-qsizetype CompactLines::startOf(int i) const
-{
-    if (i == storedLines() - 1)
-        return lastStart_;
-    const int first = i / linesABlock * linesABlock;
-    qsizetype start = blockStarts_[static_cast<std::size_t>(i / linesABlock)];
-    for (int j = first; j < i; ++j)
-        start += countOf(j);
-    return start;
-}
+QStringView CompactLines::newestByteText() const { return entries()[bytes_.newest()].text(); }
 
 void CompactLines::writeEntries(int i, QString& text) const
 {
     text.resize(0);
-    const qsizetype start = startOf(i);
-    const qsizetype end = std::min(start + countOf(i), bytes_.size());
+    const qsizetype end = std::min(starts_.start(i + 1), bytes_.size());
     const std::array<Entry, 256>& all = entries();
-    for (qsizetype k = start; k < end; ++k) {
+    for (qsizetype k = starts_.start(i); k < end; ++k) {
         const Entry& entry = all[bytes_.at(k)];
         text.append(entry.characters.data(), entry.size);
     }
@@ -82,62 +57,118 @@ QStringView CompactLines::storedLine(int i) const
     return text;
 }
 
-qsizetype CompactLines::appendToOwnText(int i, QStringView more)
+qsizetype CompactLines::storedLength(int i) const
 {
-    QString text = storedLine(i).toString();
-    const qsizetype before = text.size();
-    text += more;
-    characters_ += text.size() - before;
-    lastWidth_ = width(text);
-    ownText_[i] = text;
-    lastIsRun_ = false;
-    return text.size();
+    if (i == storedLines() - 1)
+        return lastCharacters_;
+    if (!ownText_.empty())
+        if (const auto own = ownText_.find(i); own != ownText_.end())
+            return own->second.size();
+    return entriesLength(starts_.start(i), starts_.start(i + 1));
+}
+
+qsizetype CompactLines::appendInPlace(int i, QStringView more)
+{
+    if (i != storedLines() - 1 || lastIsRun_)
+        return -1;
+    QString& own = ownText_[i];
+    own += more;
+    written(i);
+    characters_ += more.size();
+    lastCharacters_ = own.size();
+    lastWidth_ += width(more);
+    return lastCharacters_;
 }
 
 void CompactLines::replaceLine(int i, const QString& text)
 {
-    newest_ = i;
-    characters_ += text.size() - storedLine(i).size();
+    written(i);
+    const qsizetype grown = text.size() - storedLength(i);
+    characters_ += grown;
+    for (auto k = static_cast<std::size_t>(i / linesASample) + 1; k < sampled_.size(); ++k)
+        sampled_[k] += grown;
     ownText_[i] = QString(text.constData(), text.size());  // its own characters, no spare room
-    if (i == storedLines() - 1)
-        lastWidth_ = width(text), lastIsRun_ = false;
-    else
+    if (i == storedLines() - 1) {
+        lastWidth_ = width(text);
+        lastCharacters_ = text.size();
+        lastIsRun_ = false;
+    } else {
         widest_ = std::max(widest_, width(text));
+    }
 }
 
 void CompactLines::appendBreak()
 {
+    const int last = storedLines() - 1;
+    // Bytes this line did not take (written elsewhere) are none of its own.
+    if (lastIsRun_ && starts_.end() != bytes_.size())
+        ownText_[last] = storedLine(last).toString();
     widest_ = std::max(widest_, lastWidth_);
-    counts_.push_back(0);
-    const int added = storedLines() - 1;
-    lastStart_ = end_;
-    if (added % linesABlock == 0)
-        blockStarts_.push_back(lastStart_);
+    starts_.growEnd(bytes_.size() - starts_.end());
+    starts_.addPartition();
+    if ((last + 1) % linesASample == 0)
+        sampled_.push_back(characters_ + last + 1);
     lastCharacters_ = 0;
     lastWidth_ = 0;
     lastIsRun_ = true;
-    newest_ = added;
+    written(last + 1);
 }
 
 void CompactLines::clear()
 {
-    counts_ = std::vector<std::uint8_t>(1, 0);
-    blockStarts_ = std::vector<qsizetype>(1, 0);
-    longCounts_.clear();
-    ownText_.clear();
-    lastStart_ = end_ = lastCharacters_ = characters_ = 0;
+    // Fresh lists rather than emptied ones: what a flood took goes back.
+    starts_.clear();
+    sampled_ = std::vector<qsizetype>{0};
+    ownText_ = std::unordered_map<int, QString>();
+    lastCharacters_ = characters_ = 0;
     earlier_ = latest_ = QString();
     widest_ = lastWidth_ = 0;
     lastIsRun_ = true;
-    newest_ = -1;
+    forgetWritten();
 }
 
-void CompactLines::flush()
+qsizetype CompactLines::lineOffset(int i) const
 {
-    if (newest_ < 0)
-        return;  // ten ticks a second with nothing received cost nothing
-    view_.showNewest(newest_);
-    newest_ = -1;
+    const int first = i / linesASample * linesASample;
+    qsizetype offset = sampled_[static_cast<std::size_t>(i / linesASample)] + (i - first);
+    if (ownText_.empty())
+        return offset + entriesLength(starts_.start(first), starts_.start(i));
+    for (int j = first; j < i; ++j)
+        offset += storedLength(j);
+    return offset;
+}
+
+int CompactLines::lineAtOffset(qsizetype offset) const
+{
+    const auto sample = std::upper_bound(sampled_.begin() + 1, sampled_.end(), offset) - sampled_.begin() - 1;
+    int i = static_cast<int>(sample) * linesASample;
+    for (qsizetype at = sampled_[static_cast<std::size_t>(sample)]; i < storedLines() - 1; ++i) {
+        at += storedLength(i) + 1;
+        if (at > offset)
+            break;
+    }
+    return i;
+}
+
+QString CompactLines::text(qsizetype from, qsizetype to) const
+{
+    to = std::clamp<qsizetype>(to, 0, characters_ + storedLines() - 1);
+    from = std::clamp<qsizetype>(from, 0, to);
+    QString text;
+    text.reserve(to - from);
+    int i = lineAtOffset(from);
+    for (qsizetype at = lineOffset(i); at < to; ++i) {
+        const QStringView line = storedLine(i);
+        const qsizetype begin = std::max(from, at) - at;
+        const qsizetype end = std::min(to, at + line.size()) - at;
+        if (end > begin)
+            text += line.sliced(begin, end - begin);
+        at += line.size();
+        if (at >= from && at < to)
+            text += u'\n';  // the break after the line
+        ++at;
+    }
+    return text;
 }
 
 void CompactLines::setAdvances(const std::array<int, 128>& advances)
@@ -146,17 +177,13 @@ void CompactLines::setAdvances(const std::array<int, 128>& advances)
     widestAdvance_ = *std::max_element(advances_.begin(), advances_.end());
     const std::array<Entry, 256>& all = entries();
     for (std::size_t b = 0; b < all.size(); ++b)
-        entryWidth_[b] = width(QStringView(all[b].characters.data(), all[b].size));
-    // Line by line in order, each starting where the one before ended.
+        entryWidth_[b] = width(all[b].text());
     const int last = storedLines() - 1;
     widest_ = 0;
-    qsizetype start = 0;
-    for (int i = 0; i < last; ++i) {
-        const qsizetype end = start + countOf(i);
-        widest_ = std::max(widest_, hasOwnText(i) ? width(ownText_.at(i)) : entriesWidth(start, end));
-        start = end;
-    }
-    lastWidth_ = hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(lastStart_, end_);
+    for (int i = 0; i < last; ++i)
+        widest_ = std::max(widest_, lineWidth(i));
+    lastWidth_ =
+        hasOwnText(last) ? width(ownText_.at(last)) : entriesWidth(starts_.start(last), starts_.end());
 }
 
 int CompactLines::width(QStringView text) const
@@ -175,12 +202,19 @@ int CompactLines::entriesWidth(qsizetype start, qsizetype end) const
     return sum;
 }
 
+qsizetype CompactLines::entriesLength(qsizetype start, qsizetype end) const
+{
+    qsizetype sum = 0;
+    for (qsizetype k = start; k < std::min(end, bytes_.size()); ++k)
+        sum += entryLength_[bytes_.at(k)];
+    return sum;
+}
+
 int CompactLines::lineWidth(int i) const
 {
     if (i == storedLines() - 1)
         return lastWidth_;
     if (hasOwnText(i))
         return width(ownText_.at(i));
-    const qsizetype start = startOf(i);
-    return entriesWidth(start, start + countOf(i));
+    return entriesWidth(starts_.start(i), starts_.start(i + 1));
 }

@@ -21,8 +21,9 @@ CompactView::CompactView(QWidget* parent) : CompactView(nullptr, parent) {}
 CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
     : QAbstractScrollArea(parent),
       ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
-      lines_(shared ? *shared : *ownBytes_, *this)
+      lines_(shared ? *shared : *ownBytes_)
 {
+    lines_.listen(this);
     setVerticalScrollBar(new QuietScrollBar(Qt::Vertical));
     setHorizontalScrollBar(new QuietScrollBar(Qt::Horizontal));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

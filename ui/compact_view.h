@@ -24,7 +24,7 @@ struct CompactPlace {
     friend auto operator<=>(const CompactPlace&, const CompactPlace&) = default;
 };
 
-class CompactView final : public QAbstractScrollArea {
+class CompactView final : public QAbstractScrollArea, private LinesListener {
     Q_OBJECT
 public:
     // A view of bytes shared with others (the window's), or of its own.
@@ -33,6 +33,7 @@ public:
 
     // The view's lines, for the receive poll to work on.
     CompactLines& lines() { return lines_; }
+    const CompactLines& lines() const { return lines_; }
 
     // Empties the view; bytes shared with others are theirs to clear.
     void clear();
@@ -62,6 +63,7 @@ protected:
 
 private:
     CompactView(ReceivedBytes* shared, QWidget* parent);
+    void linesWritten(int, int newest) override { showNewest(newest); }
     void measureAdvances();
     void updateScrollBars();
     int lineAt(int y) const;

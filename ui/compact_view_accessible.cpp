@@ -46,12 +46,9 @@ public:
 
     QString text(int startOffset, int endOffset) const override
     {
-        const QString all = view()->toPlainText();
-        const qsizetype end = endOffset < 0 || endOffset > all.size() ? all.size() : endOffset;
-        const qsizetype start = std::clamp<qsizetype>(startOffset, 0, end);
-        return all.mid(start, end - start);
+        return lines().text(startOffset, endOffset < 0 ? characterCount() : endOffset);
     }
-    int characterCount() const override { return static_cast<int>(view()->toPlainText().size()); }
+    int characterCount() const override { return static_cast<int>(lines().characters() + lines().lines() - 1); }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
@@ -64,6 +61,7 @@ public:
 
 private:
     const CompactView* view() const { return static_cast<const CompactView*>(object()); }
+    const CompactLines& lines() const { return view()->lines(); }
 };
 
 QAccessibleInterface* compactViewInterface(const QString& className, QObject* object)

@@ -6,10 +6,25 @@
 // line. Subclasses store the lines; the meanings of the operations live here,
 // once. They are inline so that a tick working on a final store pays no call
 // per operation.
+//
+// A store knows no view: whoever shows it listens, and is told once a tick
+// which lines were written.
 #pragma once
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <limits>
+
+class LinesListener {
+public:
+    // first: the first line written since the last time, newest: the line
+    // written last (where the view shows the caret).
+    virtual void linesWritten(int first, int newest) = 0;
+
+protected:
+    ~LinesListener() = default;
+};
 
 class MemoLines {
 public:
@@ -19,7 +34,7 @@ public:
     int lineCount() const
     {
         const int lines = storedLines();
-        return storedLine(lines - 1).isEmpty() ? lines - 1 : lines;
+        return storedLength(lines - 1) == 0 ? lines - 1 : lines;
     }
     // Line i without its break, all of it; the empty text when there is no
     // line i. The view is valid until the next write.
@@ -59,11 +74,49 @@ public:
         return readLine(i).size();
     }
 
-    // Hands the widget what changed since the last call, in one update, and
-    // shows the newest written place.
-    virtual void flush() = 0;
+    // Exactly appendToLine(i, the newest received byte as this store shows
+    // it). The byte is already stored: a line that is a run of the bytes
+    // before it just grows by one.
+    qsizetype appendByte(int i)
+    {
+        if (const qsizetype length = appendByteInPlace(i); length >= 0)
+            return length;
+        return appendToLine(i, newestByteText());
+    }
+    // What reading line i back gives: readLine(i).size().
+    qsizetype readLength(int i) const
+    {
+        if (i < 0 || i >= storedLines())
+            return 0;
+        return storedLength(i);
+    }
+
+    void listen(LinesListener* listener) { listener_ = listener; }
+    // Tells the listener what was written since the last call, if anything:
+    // once a tick, never once a byte.
+    void flush()
+    {
+        if (newest_ < 0)
+            return;  // ten ticks a second with nothing received cost nothing
+        const int first = first_;
+        const int newest = newest_;
+        forgetWritten();
+        if (listener_)
+            listener_->linesWritten(first, newest);
+    }
 
 protected:
+    void written(int i)
+    {
+        newest_ = i;
+        first_ = std::min(first_, i);
+    }
+    void forgetWritten()
+    {
+        newest_ = -1;
+        first_ = std::numeric_limits<int>::max();
+    }
+
     virtual int storedLines() const = 0;  // breaks + 1, never less than 1
     virtual QStringView storedLine(int i) const = 0;
     // Copies the characters rather than sharing the string: the caller may
@@ -73,4 +126,15 @@ protected:
     // Appends to line i in place and returns its new length, or returns -1
     // when this store cannot do so for that line.
     virtual qsizetype appendInPlace(int i, QStringView more) = 0;
+    // Appends the newest received byte to line i where that line is the run
+    // of bytes just before it, and returns its new length; else -1.
+    virtual qsizetype appendByteInPlace(int i) = 0;
+    // The newest received byte as this store shows it.
+    virtual QStringView newestByteText() const = 0;
+    virtual qsizetype storedLength(int i) const = 0;  // storedLine(i).size()
+
+private:
+    LinesListener* listener_ = nullptr;
+    int newest_ = -1;  // the line written last, or -1 when none since the last flush
+    int first_ = std::numeric_limits<int>::max();
 };

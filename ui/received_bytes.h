@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Every byte received since the last Clear, once, as the byte it is. Both
-// receive views draw from it: their lines are positions into these bytes.
+// Every byte received since the last Clear, once, as the byte it is. The
+// receive poll stores each byte here before either view's line rule runs;
+// both receive views draw from it: their lines are positions into these
+// bytes.
 //
 // The bytes sit in fixed chunks rather than one growing buffer, so a flood
 // never copies what is already stored and never holds twice its size while a
@@ -33,9 +35,15 @@ public:
         const auto at = static_cast<std::size_t>(i);
         return (*chunks_[at / chunkSize])[at % chunkSize];
     }
+    // The byte appended last; the bytes must not be empty.
+    std::uint8_t newest() const
+    {
+        Q_ASSERT(size_ > 0);
+        return (*chunks_.back())[static_cast<std::size_t>(size_ - 1) % chunkSize];
+    }
     void clear()
     {
-        chunks_.clear();
+        chunks_ = std::vector<std::unique_ptr<Chunk>>();  // the list's room too, not just the chunks
         size_ = 0;
     }
 

@@ -1,217 +1,271 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "text_lines.h"
 
-#include "code_page.h"
-
 #include <algorithm>
 #include <array>
 
 namespace {
 
-// Codes 0 and 10 never reach the view, so a line's run of received bytes
-// passes over them.
-bool neverShown(std::uint8_t byte)
-{
-    return byte == 0 || byte == 10;
-}
-
-// The code whose shown character is c, or -1 where no code shows it. The
-// table lives outside the heap: made on the first edit, often in the middle
-// of a flood, it would sit above the flood's memory and keep Clear from
-// giving that back to the system.
-int codeShowing(QChar c)
-{
-    struct Table {
-        std::array<std::int16_t, 65536> codes;
-        Table()
-        {
-            codes.fill(-1);
-            const std::array<QChar, 256>& shown = codepage::shownCharacters();
-            for (int code = 1; code < 256; ++code)
-                if (code != 10)
-                    codes[shown[static_cast<std::size_t>(code)].unicode()] = static_cast<std::int16_t>(code);
-        }
-    };
-    static const Table table;
-    return table.codes[c.unicode()];
-}
-
-bool isBreak(QChar c)
-{
-    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator;
-}
+bool isBreak(QChar c) { return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator; }
 
 }  // namespace
 
-TextLines::Record TextLines::record(Kind kind, qsizetype start, qsizetype length)
+bool TextLines::onlyUnshownBetween(qsizetype from, qsizetype to) const
 {
-    Record line;
-    line.low = static_cast<std::uint32_t>(start);
-    line.high = static_cast<std::uint16_t>(start >> 32);
-    line.lengthAndKind = static_cast<std::uint16_t>(length | static_cast<qsizetype>(kind) << 14);
-    return line;
+    if (from > to)
+        return false;  // the bytes were cleared without the lines
+    for (qsizetype at = from; at < to; ++at)
+        if (!neverShown(received_.at(at)))
+            return false;
+    return true;
 }
 
-QStringView TextLines::closedLine(const Record& line) const
+qsizetype TextLines::shownIn(qsizetype from, qsizetype to) const
 {
-    if (line.kind() == Own)
-        return QStringView(own_[static_cast<std::size_t>(line.start())]);
-    const std::array<QChar, 256>& shown = codepage::shownCharacters();
-    read_.resize(line.length());
-    QChar* out = read_.data();
-    qsizetype at = line.start();
-    if (line.kind() == CodePage) {
-        for (qsizetype k = 0; k < line.length(); ++k)
-            out[k] = shown[codePage_[static_cast<std::size_t>(at + k)]];
-        return QStringView(read_);
+    qsizetype shown = 0;
+    for (qsizetype at = from; at < std::min(to, received_.size()); ++at)
+        shown += neverShown(received_.at(at)) ? 0 : 1;
+    return shown;
+}
+
+TextLines::Piece TextLines::typedPiece(QStringView text)
+{
+    return {0, 0, text.size(), text.toString(), true};
+}
+
+// Adds a piece at the end, joined to the one before where they continue
+// each other; an empty piece adds nothing.
+void TextLines::append(Pieces& pieces, Piece piece)
+{
+    if (piece.isTyped ? piece.length == 0 : piece.to <= piece.from)
+        return;
+    if (!pieces.empty()) {
+        Piece& last = pieces.back();
+        if (last.isTyped && piece.isTyped) {
+            last.typed += piece.typed;
+            last.length += piece.length;
+            return;
+        }
+        if (!last.isTyped && !piece.isTyped && last.to == piece.from) {
+            last.to = piece.to;
+            last.length += piece.length;
+            return;
+        }
     }
-    qsizetype k = 0;
-    for (; k < line.length() && at < received_.size(); ++at) {
+    pieces.push_back(std::move(piece));
+}
+
+// The pieces before a column and from it on.
+void TextLines::splitAt(const Pieces& pieces, qsizetype column, Pieces* before, Pieces* after) const
+{
+    qsizetype at = 0;  // where the piece begins in the line
+    for (const Piece& piece : pieces) {
+        const qsizetype end = at + piece.length;
+        if (end <= column) {
+            if (before)
+                append(*before, piece);
+        } else if (at >= column) {
+            if (after)
+                append(*after, piece);
+        } else if (piece.isTyped) {
+            if (before)
+                append(*before, typedPiece(QStringView(piece.typed).first(column - at)));
+            if (after)
+                append(*after, typedPiece(QStringView(piece.typed).sliced(column - at)));
+        } else {
+            qsizetype split = piece.from;
+            for (qsizetype shown = at; shown < column; ++split)
+                shown += neverShown(received_.at(split)) ? 0 : 1;
+            if (before)
+                append(*before, {piece.from, split, column - at, {}, false});
+            if (after)
+                append(*after, {split, piece.to, end - column, {}, false});
+        }
+        at = end;
+    }
+}
+
+std::vector<TextLines::OwnLine>::iterator TextLines::ownOf(int i)
+{
+    return std::lower_bound(own_.begin(), own_.end(), i,
+                            [](const OwnLine& own, int line) { return own.line < line; });
+}
+
+const TextLines::Pieces* TextLines::ownPieces(int i) const
+{
+    if (own_.empty())
+        return nullptr;
+    const auto own = std::lower_bound(own_.begin(), own_.end(), i,
+                                      [](const OwnLine& own, int line) { return own.line < line; });
+    return own != own_.end() && own->line == i ? &own->pieces : nullptr;
+}
+
+TextLines::Pieces TextLines::piecesOf(int i) const
+{
+    if (const Pieces* own = ownPieces(i))
+        return *own;
+    Pieces run;
+    append(run, {runs_.start(i), runs_.start(i + 1), lineLength(i), {}, false});
+    return run;
+}
+
+TextLines::Pieces& TextLines::makeOwn(int i)
+{
+    auto own = ownOf(i);
+    if (own == own_.end() || own->line != i)
+        own = own_.insert(own, OwnLine{i, piecesOf(i)});
+    if (i == lines() - 1)
+        lastIsRun_ = false;
+    return own->pieces;
+}
+
+void TextLines::setPieces(int i, Pieces pieces) { makeOwn(i) = std::move(pieces); }
+
+// Line i is by longer now: the lines after it begin that much later.
+void TextLines::grown(int i, qsizetype by)
+{
+    starts_.insertText(i, by);
+    if (i == lines() - 1)
+        lastLength_ += by;
+}
+
+// Writes the characters the bytes from..to show at out[k], up to limit.
+qsizetype TextLines::writeRun(qsizetype from, qsizetype to, QChar* out, qsizetype k, qsizetype limit) const
+{
+    const std::array<QChar, 256>& shown = codepage::shownCharacters();
+    const qsizetype end = std::min(to, received_.size());
+    for (qsizetype at = from; at < end && k < limit; ++at) {
         const std::uint8_t byte = received_.at(at);
         if (!neverShown(byte))
             out[k++] = shown[byte];
     }
-    return QStringView(read_).first(k);
+    return k;
 }
 
-qsizetype TextLines::recordLength(const Record& line) const
+QStringView TextLines::storedLine(int i) const
 {
-    return line.kind() == Own ? own_[static_cast<std::size_t>(line.start())].size() : line.length();
+    read_.resize(lineLength(i));
+    QChar* out = read_.data();
+    const Pieces* own = ownPieces(i);
+    if (!own)
+        return QStringView(read_).first(writeRun(runs_.start(i), runs_.start(i + 1), out, 0, read_.size()));
+    qsizetype k = 0;
+    for (const Piece& piece : *own) {
+        if (piece.isTyped) {
+            std::copy(piece.typed.begin(), piece.typed.end(), out + k);
+            k += piece.typed.size();
+        } else {
+            k = writeRun(piece.from, piece.to, out, k, read_.size());
+        }
+    }
+    return QStringView(read_).first(k);
 }
 
 qsizetype TextLines::lineLength(int i) const
 {
-    if (i == static_cast<int>(closed_.size()))
-        return static_cast<qsizetype>(open_.size());
-    if (i < 0 || i > static_cast<int>(closed_.size()))
+    const int last = lines() - 1;
+    if (i == last)
+        return lastLength_;
+    if (i < 0 || i > last)
         return 0;
-    return recordLength(closed_[static_cast<std::size_t>(i)]);
+    return starts_.length(i) - 1;
 }
 
-// The line as the run of received bytes it came from, when it is that: the
-// bytes after the last closed line's, read as the poll shows them. Anything
-// else (text not from the poll, or bytes the poll never stored) takes the
-// store on from the newest byte.
-TextLines::Record TextLines::receivedRun(QStringView text)
+TextPosition TextLines::positionAt(qsizetype offset) const
 {
-    const std::array<QChar, 256>& shown = codepage::shownCharacters();
-    qsizetype at = std::min(scanned_, received_.size());  // the bytes may have been cleared alone
-    qsizetype start = -1;
-    bool same = !text.isEmpty() && text.size() <= longestPacked;
-    for (qsizetype k = 0; same && k < text.size(); ++k) {
-        while (at < received_.size() && neverShown(received_.at(at)))
-            ++at;
-        if (at == received_.size() || shown[received_.at(at)] != text[k]) {
-            same = false;
-            break;
-        }
-        if (start < 0)
-            start = at;
-        ++at;
-    }
-    if (!same) {
-        scanned_ = received_.size();
-        return packed(text);
-    }
-    scanned_ = at;
-    return record(Received, start, text.size());
+    const int line = starts_.partitionOf(offset);
+    return {line, std::clamp<qsizetype>(offset - starts_.start(line), 0, lineLength(line))};
 }
 
-// One byte per character where the code page holds them all, else the text.
-TextLines::Record TextLines::packed(QStringView text)
+QStringView TextLines::newestByteText() const
 {
-    if (text.size() <= longestPacked) {
-        const std::size_t start = codePage_.size();
-        bool fits = true;
-        for (QChar c : text) {
-            const int code = codeShowing(c);
-            if (code < 0) {
-                fits = false;
-                break;
-            }
-            codePage_.push_back(static_cast<std::uint8_t>(code));
-        }
-        if (fits)
-            return record(CodePage, static_cast<qsizetype>(start), text.size());
-        codePage_.resize(start);
-    }
-    own_.push_back(text.toString());
-    return record(Own, static_cast<qsizetype>(own_.size() - 1), 0);
+    const std::uint8_t byte = received_.newest();
+    return neverShown(byte) ? QStringView() : QStringView(&codepage::shownCharacters()[byte], 1);
 }
 
-// Gives back the space of a line packed last, so that editing one line
-// again and again takes no more room than the line.
-void TextLines::release(const Record& line)
+// The newest byte as a piece of line i, which is edited or is not the last.
+qsizetype TextLines::appendByteAsPiece(int i)
 {
-    const auto start = static_cast<std::size_t>(line.start());
-    if (line.kind() == CodePage && start + static_cast<std::size_t>(line.length()) == codePage_.size())
-        codePage_.resize(start);
-    else if (line.kind() == Own && start + 1 == own_.size())
-        own_.pop_back();
+    if (i < 0 || i >= lines())
+        return -1;
+    const qsizetype at = received_.size() - 1;
+    Pieces& pieces = makeOwn(i);
+    if (!pieces.empty() && !pieces.back().isTyped && onlyUnshownBetween(pieces.back().to, at))
+        append(pieces, {pieces.back().to, at + 1, neverShown(received_.newest()) ? 0 : 1, {}, false});
+    else
+        append(pieces, receivedPiece(at, at + 1));
+    if (i == lines() - 1)
+        runs_.growEnd(std::max<qsizetype>(0, at + 1 - runs_.end()));
+    grown(i, neverShown(received_.newest()) ? 0 : 1);
+    written(i);
+    return lineLength(i);
+}
+
+qsizetype TextLines::appendInPlace(int i, QStringView more)
+{
+    if (i < 0 || i >= lines())
+        return -1;
+    append(makeOwn(i), typedPiece(more));
+    grown(i, more.size());
+    written(i);
+    return lineLength(i);
 }
 
 void TextLines::replaceLine(int i, const QString& text)
 {
     written(i);
-    if (i == static_cast<int>(closed_.size())) {
-        open_.assign(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
-        return;
-    }
-    Record& line = closed_[static_cast<std::size_t>(i)];
-    closedCharacters_ += text.size() - recordLength(line);
-    if (line.kind() == Own) {
-        own_[static_cast<std::size_t>(line.start())] = text;
-    } else {
-        release(line);
-        line = packed(text);
-    }
+    Pieces pieces;
+    append(pieces, typedPiece(text));
+    const qsizetype before = lineLength(i);
+    setPieces(i, std::move(pieces));
+    grown(i, text.size() - before);
 }
 
 void TextLines::appendBreak()
 {
-    const Record line = receivedRun(QStringView(open_.data(), static_cast<qsizetype>(open_.size())));
-    closed_.push_back(line);
-    closedCharacters_ += static_cast<qsizetype>(open_.size());
-    open_.clear();
-    written(storedLines() - 2);
-    written(storedLines() - 1);
-}
-
-void TextLines::flush()
-{
-    if (changed_)
-        changed_(newest_ < 0 ? -1 : first_, newest_);
-    newest_ = -1;
-    first_ = std::numeric_limits<int>::max();
+    const int last = lines() - 1;
+    // Bytes this line did not take (written elsewhere) are none of its own.
+    if (lastIsRun_ && !onlyUnshownBetween(runs_.end(), received_.size()))
+        makeOwn(last);
+    runs_.growEnd(std::max<qsizetype>(0, received_.size() - runs_.end()));
+    runs_.addPartition();
+    starts_.growEnd(1);
+    starts_.addPartition();
+    lastLength_ = 0;
+    lastIsRun_ = true;
+    written(last);
+    written(last + 1);
 }
 
 qsizetype TextLines::heldBytes() const
 {
-    const std::size_t records = closed_.size() * sizeof(Record) + codePage_.size() + own_.size() * sizeof(QString)
-                                + open_.size() * sizeof(char16_t);
-    auto held = static_cast<qsizetype>(records);
-    for (const QString& line : own_)
-        held += line.size() * static_cast<qsizetype>(sizeof(QChar));
+    qsizetype held =
+        runs_.heldBytes() + starts_.heldBytes() + static_cast<qsizetype>(own_.capacity() * sizeof(OwnLine));
+    for (const OwnLine& own : own_) {
+        held += static_cast<qsizetype>(own.pieces.capacity() * sizeof(Piece));
+        for (const Piece& piece : own.pieces)
+            held += piece.typed.capacity() * static_cast<qsizetype>(sizeof(QChar));
+    }
     return held;
 }
 
 void TextLines::clear()
 {
-    closed_ = {};
-    open_ = {};
-    codePage_ = {};
-    own_ = {};
-    closedCharacters_ = 0;
-    scanned_ = 0;
-    newest_ = -1;
-    first_ = std::numeric_limits<int>::max();
+    runs_.clear();
+    starts_.clear();
+    own_ = std::vector<OwnLine>();
+    lastLength_ = 0;
+    lastIsRun_ = true;
+    read_ = QString();
+    forgetWritten();
 }
 
 void TextLines::setText(QStringView text)
 {
     clear();
+    runs_.growEnd(received_.size());
+    setPieces(0, {});  // none of the bytes so far is a line's
     replace({0, 0}, {0, 0}, text);
-    scanned_ = received_.size();
 }
 
 QString TextLines::text(TextPosition from, TextPosition to) const
@@ -221,10 +275,7 @@ QString TextLines::text(TextPosition from, TextPosition to) const
         return text;
     if (from.line == to.line)
         return line(from.line).sliced(from.column, to.column - from.column).toString();
-    qsizetype size = lineLength(from.line) - from.column + to.column;
-    for (int i = from.line + 1; i < to.line; ++i)
-        size += lineLength(i) + 1;
-    text.reserve(size + 1);
+    text.reserve(offsetOf(to) - offsetOf(from));
     text += line(from.line).sliced(from.column);
     for (int i = from.line + 1; i <= to.line; ++i) {
         text += u'\n';
@@ -235,58 +286,70 @@ QString TextLines::text(TextPosition from, TextPosition to) const
 
 TextPosition TextLines::replace(TextPosition from, TextPosition to, QStringView text)
 {
-    // The lines from..to become prefix + text + suffix, split at its breaks.
-    QString joined = line(from.line).first(from.column).toString();
-    const qsizetype textStart = joined.size();
-    joined += text;
-    const qsizetype textEnd = joined.size();
-    joined += line(to.line).sliced(to.column);
-
-    std::vector<QStringView> pieces;
-    const QStringView all(joined);
+    // The lines from..to become what came before from, the text, and what
+    // comes after to, split at the text's breaks. Received pieces stay
+    // pieces of the bytes; the text is typed.
+    std::vector<Pieces> made(1);
+    splitAt(piecesOf(from.line), from.column, &made.back(), nullptr);
     qsizetype pieceStart = 0;
-    TextPosition after{from.line, 0};
-    for (qsizetype k = 0; k < all.size(); ++k) {
-        if (k < textStart || k >= textEnd || !isBreak(all[k]))
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (!isBreak(text[k]))
             continue;
-        pieces.push_back(all.sliced(pieceStart, k - pieceStart));
-        if (all[k] == u'\r' && k + 1 < textEnd && all[k + 1] == u'\n')
+        append(made.back(), typedPiece(text.sliced(pieceStart, k - pieceStart)));
+        made.emplace_back();
+        if (text[k] == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n')
             ++k;
         pieceStart = k + 1;
     }
-    pieces.push_back(all.sliced(pieceStart));
-    after.line = from.line + static_cast<int>(pieces.size()) - 1;
-    after.column = textEnd - pieceStart;
-    replaceLines(from.line, to.line, pieces);
-    return after;
-}
+    append(made.back(), typedPiece(text.sliced(pieceStart)));
+    const qsizetype endColumn = (made.size() == 1 ? from.column : 0) + text.size() - pieceStart;
+    splitAt(piecesOf(to.line), to.column, nullptr, &made.back());
 
-void TextLines::replaceLines(int first, int last, const std::vector<QStringView>& pieces)
-{
-    const auto firstAt = static_cast<std::size_t>(first);
-    const bool takesLast = last == static_cast<int>(closed_.size());
-    const int lastClosed = takesLast ? last - 1 : last;
-    for (int i = lastClosed; i >= first; --i) {
-        const Record& gone = closed_[static_cast<std::size_t>(i)];
-        closedCharacters_ -= recordLength(gone);
-        release(gone);
+    const int first = from.line;
+    const int removed = to.line - from.line;
+    const auto added = static_cast<int>(made.size()) - 1;
+    const bool takesLast = to.line == lines() - 1;
+    std::vector<qsizetype> lengths;
+    for (const Pieces& pieces : made) {
+        qsizetype length = 0;
+        for (const Piece& piece : pieces)
+            length += piece.length;
+        lengths.push_back(length);
     }
-    closed_.erase(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt),
-                  closed_.begin() + (static_cast<std::ptrdiff_t>(lastClosed) + 1));
-    if (closed_.empty()) {  // everything deleted: what the lines held goes too
-        codePage_ = {};
-        own_ = {};
+
+    // Every line from..to is now edited; the lines after move by the count.
+    auto gone = ownOf(first);
+    const auto kept = std::find_if(gone, own_.end(), [&](const OwnLine& own) { return own.line > to.line; });
+    for (auto later = kept; later != own_.end(); ++later)
+        later->line += added - removed;
+    gone = own_.erase(gone, kept);
+    std::vector<OwnLine> edited;
+    edited.reserve(made.size());
+    for (std::size_t k = 0; k < made.size(); ++k)
+        edited.push_back(OwnLine{first + static_cast<int>(k), std::move(made[k])});
+    own_.insert(gone, std::make_move_iterator(edited.begin()), std::make_move_iterator(edited.end()));
+    if (own_.capacity() > 2 * own_.size())
+        own_.shrink_to_fit();  // deleting what was typed gives its room back
+
+    runs_.removePartitions(first + 1, removed);
+    starts_.removePartitions(first + 1, removed);
+    // An edited line reads from its pieces: each new line begins, in the
+    // bytes, where the next does.
+    runs_.insertPartitions(first + 1,
+                           std::vector<qsizetype>(static_cast<std::size_t>(added), runs_.start(first + 1)));
+    qsizetype span = 0;
+    std::vector<qsizetype> starts;
+    starts.reserve(static_cast<std::size_t>(added));
+    for (int k = 0; k < added; ++k) {
+        span += lengths[static_cast<std::size_t>(k)] + 1;
+        starts.push_back(starts_.start(first) + span);
     }
-    const std::size_t closing = takesLast ? pieces.size() - 1 : pieces.size();
-    std::vector<Record> made;
-    made.reserve(closing);
-    for (std::size_t k = 0; k < closing; ++k) {
-        made.push_back(packed(pieces[k]));
-        closedCharacters_ += pieces[k].size();
-    }
-    closed_.insert(closed_.begin() + static_cast<std::ptrdiff_t>(firstAt), made.begin(), made.end());
+    span += lengths.back() + (takesLast ? 0 : 1);
+    starts_.insertText(first, span - (starts_.start(first + 1) - starts_.start(first)));
+    starts_.insertPartitions(first + 1, starts);
     if (takesLast) {
-        const QStringView open = pieces.back();
-        open_.assign(open.utf16(), static_cast<std::size_t>(open.size()));
+        lastLength_ = lengths.back();
+        lastIsRun_ = false;
     }
+    return {first + added, endColumn};
 }

@@ -1,26 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The lines of the text receive view, kept compactly.
+// The lines of the text receive view, as a piece table with two sources: the
+// received bytes (stored once, by the receive poll) and the text the person
+// typed. A line the poll wrote is a run of the received bytes and costs
+// nothing but where it begins. A line the person edited (or that text not
+// received was written to) is laid over the bytes as its own list of pieces:
+// runs of received bytes, still read from the bytes, and typed text.
 //
-// Every line but the last is a record of 8 bytes: a run of the received
-// bytes where the line is what those bytes show (the usual case: the poll
-// wrote it), else one byte per character in the code page, else (a line the
-// person typed characters into that the code page lacks) its own text. The
-// last line, where the text grows, is plain UTF-16, so appending a received
-// character costs no conversion; it is packed when a break closes it.
+// Two partitionings keep the lines: where each line's run begins in the
+// received bytes, and where each line begins in the text (a break counting
+// one), so a position in the text and its line and column are found from
+// each other by a binary search.
 //
 // Besides the receive poll's line operations the store edits like a text
 // document (insert and remove between two positions), for the view.
 #pragma once
 
+#include "code_page.h"
 #include "memo_lines.h"
+#include "partitioning.h"
 #include "received_bytes.h"
 
 #include <QString>
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <limits>
-#include <string>
 #include <vector>
 
 struct TextPosition {
@@ -34,17 +35,18 @@ class TextLines final : public MemoLines {
 public:
     explicit TextLines(const ReceivedBytes& received) : received_(received) {}
 
-    // Called by flush() with the first line written since the last flush and
-    // the line written last, or -1 and -1 when nothing was.
-    void onFlush(std::function<void(int first, int newest)> changed) { changed_ = std::move(changed); }
-    void flush() override;
-
     int lines() const { return storedLines(); }
     // All of line i; valid until the next call on the store.
     QStringView line(int i) const { return storedLine(i); }
+    // The length of all of line i, 0 when there is none.
     qsizetype lineLength(int i) const;
     // Characters in all lines, breaks not counted.
-    qsizetype characters() const { return closedCharacters_ + static_cast<qsizetype>(open_.size()); }
+    qsizetype characters() const { return starts_.end() - (lines() - 1); }
+
+    // Positions counted through the whole text, a break counting one.
+    qsizetype offsetOf(TextPosition at) const { return starts_.start(at.line) + at.column; }
+    // The position of an offset, clamped to the text.
+    TextPosition positionAt(qsizetype offset) const;
 
     // What the lines take beyond the received bytes, in bytes.
     qsizetype heldBytes() const;
@@ -62,61 +64,73 @@ public:
     TextPosition replace(TextPosition from, TextPosition to, QStringView text);
 
 protected:
-    int storedLines() const override { return static_cast<int>(closed_.size()) + 1; }
-    QStringView storedLine(int i) const override
+    int storedLines() const override { return runs_.partitions(); }
+    QStringView storedLine(int i) const override;
+    qsizetype storedLength(int i) const override { return lineLength(i); }
+    qsizetype appendByteInPlace(int i) override
     {
-        if (i == static_cast<int>(closed_.size()))
-            return QStringView(open_);
-        return closedLine(closed_[static_cast<std::size_t>(i)]);
+        const int last = storedLines() - 1;
+        const qsizetype at = received_.size() - 1;
+        const qsizetype end = runs_.end();
+        if (i != last || !lastIsRun_ || (end != at && !onlyUnshownBetween(end, at)))
+            return appendByteAsPiece(i);  // an edited line, or bytes the line did not take lie between
+        runs_.growEnd(at + 1 - end);
+        if (!neverShown(received_.newest())) {
+            starts_.growEnd(1);
+            ++lastLength_;
+        }
+        written(last);
+        return lastLength_;
     }
-    qsizetype appendInPlace(int i, QStringView more) override
-    {
-        if (i != static_cast<int>(closed_.size()))
-            return -1;
-        open_.append(more.utf16(), static_cast<std::size_t>(more.size()));
-        written(i);
-        return static_cast<qsizetype>(open_.size());
-    }
+    // Codes 0 and 10 show nothing here (the poll hands the view no 10).
+    QStringView newestByteText() const override;
+    qsizetype appendInPlace(int i, QStringView more) override;
     void replaceLine(int i, const QString& text) override;
     void appendBreak() override;
 
 private:
-    enum Kind : std::uint16_t { Received, CodePage, Own };
-    // 48 bits of where the line starts (in the received bytes, in codePage_,
-    // or an index into own_), 14 bits of its length, 2 of its kind.
-    struct Record {
-        std::uint32_t low = 0;
-        std::uint16_t high = 0;
-        std::uint16_t lengthAndKind = 0;
-        qsizetype start() const { return static_cast<qsizetype>(low) | static_cast<qsizetype>(high) << 32; }
-        qsizetype length() const { return lengthAndKind & 0x3fff; }
-        Kind kind() const { return static_cast<Kind>(lengthAndKind >> 14); }
+    // Received bytes from..to (showing length characters), or typed text.
+    struct Piece {
+        qsizetype from = 0;
+        qsizetype to = 0;
+        qsizetype length = 0;
+        QString typed;
+        bool isTyped = false;
     };
-    static_assert(sizeof(Record) == 8);
-    static constexpr qsizetype longestPacked = 0x3fff;
-    static Record record(Kind kind, qsizetype start, qsizetype length);
+    using Pieces = std::vector<Piece>;
+    struct OwnLine {
+        int line;
+        Pieces pieces;
+    };
 
-    QStringView closedLine(const Record& line) const;
-    qsizetype recordLength(const Record& line) const;
-    Record receivedRun(QStringView text);
-    Record packed(QStringView text);
-    void release(const Record& line);
-    void replaceLines(int first, int last, const std::vector<QStringView>& pieces);
-    void written(int i)
+    // Codes 0 and 10 never reach the view: a run of bytes passes over them.
+    static bool neverShown(std::uint8_t byte) { return byte == 0 || byte == 10; }
+    // Whether only such codes lie between. The look stops at the first other
+    // byte, and a gap of such codes is taken into the run, so a flood of
+    // them costs each byte about one look.
+    bool onlyUnshownBetween(qsizetype from, qsizetype to) const;
+    qsizetype shownIn(qsizetype from, qsizetype to) const;
+    qsizetype writeRun(qsizetype from, qsizetype to, QChar* out, qsizetype k, qsizetype limit) const;
+    static Piece typedPiece(QStringView text);
+    Piece receivedPiece(qsizetype from, qsizetype to) const
     {
-        newest_ = i;
-        first_ = std::min(first_, i);
+        return {from, to, shownIn(from, to), {}, false};
     }
+    void splitAt(const Pieces& pieces, qsizetype column, Pieces* before, Pieces* after) const;
+    static void append(Pieces& pieces, Piece piece);
+    qsizetype appendByteAsPiece(int i);
+    std::vector<OwnLine>::iterator ownOf(int i);
+    const Pieces* ownPieces(int i) const;
+    Pieces piecesOf(int i) const;  // an edited line's pieces, or the run as one
+    Pieces& makeOwn(int i);        // the line's pieces, for editing
+    void setPieces(int i, Pieces pieces);
+    void grown(int i, qsizetype by);
 
     const ReceivedBytes& received_;
-    std::vector<Record> closed_;  // every line but the last
-    std::u16string open_;         // the last line
-    std::vector<std::uint8_t> codePage_;
-    std::vector<QString> own_;
-    qsizetype closedCharacters_ = 0;
-    qsizetype scanned_ = 0;  // received bytes before this belong to closed lines
-    mutable QString read_;   // a packed line, as its characters are read
-    int newest_ = -1;
-    int first_ = std::numeric_limits<int>::max();
-    std::function<void(int, int)> changed_;
+    Partitioning runs_;         // where each line's run of received bytes begins
+    Partitioning starts_;       // where each line begins in the text, a break counting one
+    std::vector<OwnLine> own_;  // the lines with text of their own, by line
+    qsizetype lastLength_ = 0;
+    bool lastIsRun_ = true;  // the last line has no text of its own
+    mutable QString read_;   // a line's characters, as they are read
 };

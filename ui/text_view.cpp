@@ -30,7 +30,7 @@ TextView::TextView(const ReceivedBytes& received, QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     metrics_.setFont(font());
-    lines_.onFlush([this](int first, int newest) { showNewest(first, newest); });
+    lines_.listen(this);
     updateScrollBars();
 }
 
@@ -79,23 +79,12 @@ QString TextView::selectedText() const
 
 qsizetype TextView::offsetOf(TextPosition at) const
 {
-    qsizetype offset = 0;
-    for (int i = 0; i < at.line; ++i)
-        offset += lines_.lineLength(i) + 1;
-    return offset + at.column;
+    return lines_.offsetOf(at);
 }
 
 TextPosition TextView::positionAt(qsizetype offset) const
 {
-    TextPosition at;
-    for (; at.line < lines_.lines() - 1; ++at.line) {
-        const qsizetype length = lines_.lineLength(at.line);
-        if (offset <= length)
-            break;
-        offset -= length + 1;
-    }
-    at.column = std::clamp<qsizetype>(offset, 0, lines_.lineLength(at.line));
-    return at;
+    return lines_.positionAt(offset);
 }
 
 // ---- Rows ----

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-class TextView final : public QAbstractScrollArea {
+class TextView final : public QAbstractScrollArea, private LinesListener {
     Q_OBJECT
 public:
     TextView(const ReceivedBytes& received, QWidget* parent);
@@ -93,6 +93,7 @@ private:
     static constexpr int margin = 4;
 
     void showNewest(int first, int line);
+    void linesWritten(int first, int newest) override { showNewest(first, newest); }
     void repaintSince(int first, Row oldTop, bool whole);
     void repaintAll();  // unless a tick draws only what it changed
     void startOver();
