@@ -68,8 +68,8 @@ void WindowLanguageTest::memoMenusSpeakTheLanguage_data()
     for (const auto& [name, locale] : {std::pair{"en", english}, std::pair{"C", c}}) {
         QTest::addRow("%s MemoTextOut", name) << locale << 0 << englishEditing + QStringList{"Send File…"};
         QTest::addRow("%s MemoBinOut", name) << locale << 1 << englishEditing + QStringList{"Send Numbers from File…"};
-        QTest::addRow("%s MemoTextIn", name) << locale << 2 << englishEditing + QStringList{"Save As…"};
-        QTest::addRow("%s MemoBinIn", name) << locale << 3 << QStringList{"Copy", "Select All", "Save As…"};
+        QTest::addRow("%s MemoTextIn", name) << locale << 2 << englishEditing + QStringList{"Speichern unter…"};
+        QTest::addRow("%s MemoBinIn", name) << locale << 3 << QStringList{"Copy", "Select All", "Speichern unter…"};
     }
 }
 

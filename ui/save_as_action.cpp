@@ -12,9 +12,11 @@
 
 namespace {
 
+// The entry's caption is the terminal's own, the same in every language, as
+// the window's captions are.
 QString title()
 {
-    return QCoreApplication::translate("SaveAs", "Save As…");
+    return QStringLiteral("Speichern unter…");
 }
 
 // The code each character the views show stands for.
