@@ -7,13 +7,16 @@
 #include "environment_check.h"
 #include "port_listing.h"
 #include "quit_on_signal.h"
+#include "translations.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -58,7 +61,15 @@ QIcon programIcon()
 
 int main(int argc, char* argv[])
 {
-    // The command line first: --help, --version and mistakes answer without a display.
+    // The user's language from the first word on, the command line's included.
+    Translations translations;
+    // The command line first: --help, --version and mistakes answer without a
+    // display, so a plain application carries the translations until then.
+    int textArgc = 1;
+    char programName[] = "telmur-terminal";
+    char* textArgv[] = {programName, nullptr};
+    std::optional<QCoreApplication> beforeTheWindow(std::in_place, textArgc, textArgv);
+    translations.install();
     const CommandLine line = readCommandLine(argumentsOf(argc, argv));
     if (line.outcome == CommandLine::Outcome::ExitNow) {
         std::fputs(line.forStdout.toLocal8Bit().constData(), stdout);
@@ -82,7 +93,9 @@ int main(int argc, char* argv[])
     }
     startLog(line.logFile, LOGFILE, false);
     startLog(line.timestampLogFile, LOGTIMESTAMPS, true);
+    beforeTheWindow.reset();
     QApplication application(argc, argv);
+    translations.install();
     display.release();
     // Task bars and window lists show it.
     application.setWindowIcon(programIcon());

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "display_check.h"
 
+#include <QCoreApplication>
+
 #ifndef TELMUR_CHECKS_DISPLAY
 
 // Windows and macOS always have their one display.
@@ -69,17 +71,18 @@ bool reachesWayland()
 QString whyUnreachable()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QStringLiteral(
-                   "telmur-terminal: cannot reach the X display '%1' that DISPLAY names; "
-                   "set DISPLAY (or WAYLAND_DISPLAY) to a running display\n")
+        return QCoreApplication::translate("CommandLine",
+                                           "telmur-terminal: cannot reach the X display '%1' that DISPLAY names; "
+                                           "set DISPLAY (or WAYLAND_DISPLAY) to a running display\n")
             .arg(qEnvironmentVariable("DISPLAY"));
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QStringLiteral(
-                   "telmur-terminal: cannot reach the Wayland display '%1' that "
-                   "WAYLAND_DISPLAY names; set WAYLAND_DISPLAY (or DISPLAY) to a running display\n")
+        return QCoreApplication::translate("CommandLine",
+                                           "telmur-terminal: cannot reach the Wayland display '%1' that "
+                                           "WAYLAND_DISPLAY names; set WAYLAND_DISPLAY (or DISPLAY) to a running display\n")
             .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
-    return QStringLiteral("telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
-                          "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
+    return QCoreApplication::translate("CommandLine",
+                                       "telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
+                                       "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "TRMCOMdec.h"
 #include "library_text.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 QString portListing()
@@ -23,7 +24,7 @@ QString portListing()
         for (const QString& port : presentPorts) {
             const QStringList fields = port.split('\t');
             if (fields.size() >= 4 && !fields[2].isEmpty() && meaning.first().startsWith(QStringLiteral("COM%1 = %2").arg(n).arg(fields[1])))
-                listing += "    in any socket: " + fields[2] + "\n";
+                listing += "    " + QCoreApplication::translate("PortListing", "in any socket: %1").arg(fields[2]) + u'\n';
         }
     }
     QStringList unnumbered;
@@ -33,11 +34,13 @@ QString portListing()
             unnumbered << "    " + fields[1] + (fields[3].isEmpty() ? "" : " (" + fields[3] + ")");
     }
     if (!unnumbered.isEmpty())
-        listing += "No COM number yet:\n" + unnumbered.join('\n') + "\n";
+        listing += QCoreApplication::translate("PortListing", "No COM number yet:") + u'\n' + unnumbered.join('\n') + u'\n';
     if (presentPorts.isEmpty())
-        listing += "No serial port is present.\n";
-    listing += "Give a port a COM number with --port N=DEVICE, or in the window: right-click the "
-               "COM selector (or press its menu key) and pick the port.\n";
+        listing += QCoreApplication::translate("PortListing", "No serial port is present.") + u'\n';
+    listing += QCoreApplication::translate("PortListing",
+                                           "Give a port a COM number with --port N=DEVICE, or in the window: "
+                                           "right-click the COM selector (or press its menu key) and pick the port.")
+               + u'\n';
     std::int32_t kept = 1;
     const QString keeping = libraryText([&kept](char* text, std::int32_t size) { kept = ASSIGNINFO(text, size); return 0; });
     return kept == 0 ? listing + keeping + "\n" : listing;

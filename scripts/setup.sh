@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
+  qt6-l10n-tools qt6-tools-dev qt6-translations-l10n locales
   fonts-liberation2 fonts-symbola
   xvfb xauth x11-utils x11-xkb-utils xdotool xclip imagemagick openbox
   python3 procps file dpkg-dev socat libxcb1-dev
@@ -19,9 +20,14 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The tests compare the window's texts in German and English.
+for wanted in de_DE en_US; do
+  locale -a | grep -qx "$wanted.utf8" || $sudo localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8"
+done

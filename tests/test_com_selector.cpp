@@ -72,9 +72,9 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
     QAction* current = actionNamed(*menu, "/dev/ttyS1  built-in serial port");
     QVERIFY(numbered && free && current);
     QVERIFY(current->isChecked() && !numbered->isChecked() && !free->isChecked());
-    // A text field's own menu stays on offer.
+    // A text field's own menu stays on offer, in German as Qt's catalogue has it.
     const QList<QAction*> actions = menu->actions();
-    QVERIFY(std::any_of(actions.begin(), actions.end(), [](QAction* a) { return a->text().contains("Paste"); }));
+    QVERIFY(std::any_of(actions.begin(), actions.end(), [](QAction* a) { return a->text().remove(u'&').contains("Einfügen"); }));
 
     free->trigger();
     actionNamed(*menu, "COM2 freigeben")->trigger();

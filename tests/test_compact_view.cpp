@@ -266,7 +266,7 @@ void CompactViewTest::theChosenFormSurvivesARestart()
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
             for (QAction* action : menu->actions())
-                if (action->text() == "&Hexadezimal")
+                if (action->text() == "&Hexadecimal")  // the tests' locale is English
                     action->trigger();
             menu->close();
         });

@@ -171,16 +171,17 @@ void FileSendTest::memoMenusAreGermanAndOfferTheFile()
 {
     openPort();
     const QString redo = QKeySequence(QKeySequence::Redo).toString(QKeySequence::NativeText);
-    const QStringList editing = {"&Rückgängig\tCtrl+Z (aus)", "Wieder&herstellen\t" + redo + " (aus)",
-                                 "&Ausschneiden\tCtrl+X (aus)", "&Kopieren\tCtrl+C (aus)", "Einf&ügen\tCtrl+V",
-                                 "&Löschen (aus)", "Alles aus&wählen\tCtrl+A (aus)"};
+    // Key names in German too, as Qt's own catalogue words them.
+    const QStringList editing = {"&Rückgängig\tStrg+Z (aus)", "Wieder&herstellen\t" + redo + " (aus)",
+                                 "&Ausschneiden\tStrg+X (aus)", "&Kopieren\tStrg+C (aus)", "Einf&ügen\tStrg+V",
+                                 "&Löschen (aus)", "Alles aus&wählen\tStrg+A (aus)"};
     QStringList entries = menuEntries(window_->MemoTextOut);
     QCOMPARE(entries.mid(0, 4), editing.mid(0, 4));
     QCOMPARE(entries.mid(5), editing.mid(5) + QStringList{"&Datei senden…"});
     QCOMPARE(menuEntries(window_->MemoBinOut).last(), "&Zahlen aus Datei senden…");
     // Select All comes on once there is text, and the entries work.
     window_->MemoTextOut->setPlainText("abc");
-    QVERIFY(menuEntries(window_->MemoTextOut).contains("Alles aus&wählen\tCtrl+A"));
+    QVERIFY(menuEntries(window_->MemoTextOut).contains("Alles aus&wählen\tStrg+A"));
 }
 
 void FileSendTest::theEntriesWaitForAnOpenPort()

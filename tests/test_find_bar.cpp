@@ -4,6 +4,7 @@
 // running search and then closes the bar.
 #include "find_bar.h"
 #include "find_field_menu.h"
+#include "window_language.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

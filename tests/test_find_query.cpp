@@ -2,6 +2,7 @@
 // What a person types into a view's find field, as bytes or as the message
 // the field shows.
 #include "find_query.h"
+#include "window_language.h"
 
 #include <QTest>
 
@@ -87,5 +88,6 @@ void FindQueryTest::readsTheTypedText()
     QCOMPARE(query.pattern, pattern);
 }
 
-QTEST_APPLESS_MAIN(FindQueryTest)
+// An application, so that the German catalogue is loaded as the program loads it.
+QTEST_GUILESS_MAIN(FindQueryTest)
 #include "test_find_query.moc"

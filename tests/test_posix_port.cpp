@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <csignal>
 #include <grp.h>
+#include <pwd.h>
 #include <QTest>
 #include <atomic>
 #include <sys/file.h>
@@ -158,6 +159,7 @@ private slots:
     void refusesAPortAnotherProgramHolds();
     void honoursALiveUucpLockFile();
     void takesOverTheMarkOfAKilledTerminal();
+    void reportsPermissionDenied_data();
     void reportsPermissionDenied();
     void explainsWhyItCannotOpen_data();
     void explainsWhyItCannotOpen();
@@ -545,33 +547,81 @@ void PosixPortTest::takesOverTheMarkOfAKilledTerminal()
     }
 }
 
+void PosixPortTest::reportsPermissionDenied_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QStringList>("notSaid");
+    QTest::newRow("the group dialout") << 0660 << "dialout"
+                                       << QStringList{"group dialout", "sudo usermod -aG dialout $USER", "ls -l "}
+                                       << QStringList{"owner"};
+    QTest::newRow("another group") << 0660 << "plugdev"
+                                   << QStringList{"group plugdev", "sudo usermod -aG plugdev $USER", "ls -l "}
+                                   << QStringList{"dialout"};
+    QTest::newRow("its owner only") << 0600 << QString()
+                                    << QStringList{"only its owner (" + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name) + ") may use it", "ls -l "}
+                                    << QStringList{"dialout", "usermod"};
+    QTest::newRow("no one") << 0000 << QString() << QStringList{"lets no one read and write it", "ls -l "}
+                            << QStringList{"dialout", "usermod"};
+}
+
 void PosixPortTest::reportsPermissionDenied()
 {
-    // No one may open the device, its owner included, as for a user not yet
-    // in dialout. Root passes any mode, so as root the attempt is made as
-    // nobody, who is neither owner nor in the group.
-    QVERIFY(chmod(board_->slavePath().toLocal8Bit().constData(), 0000) == 0);
-    int pipeFds[2];
-    QCOMPARE(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        char text[1024];
-        const int opened = OPENCOM("COM2:1200,N,8,1");
-        COMINFO(text, sizeof text);
-        [[maybe_unused]] auto written = ::write(pipeFds[1], text, strlen(text));
-        _exit(opened == 0 ? 0 : 1);
+    // The device's mode and group as a user who is neither its owner nor in
+    // its group meets them. Root passes any mode, so as root the attempt is
+    // made as nobody, who has no groups; a normal user meets the device
+    // mode 0000 gives no one, and cannot give the device another group.
+    QFETCH(int, mode);
+    QFETCH(QString, group);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, notSaid);
+    const QByteArray path = board_->slavePath().toLocal8Bit();
+    if (geteuid() != 0 && mode != 0000)
+        QSKIP("needs root to give the device a group and to open it as another user");
+    if (!group.isEmpty()) {
+        const struct group* wanted = getgrnam(group.toLocal8Bit().constData());
+        if (!wanted)
+            QSKIP("no such group here");
+        QVERIFY(chown(path.constData(), static_cast<uid_t>(-1), wanted->gr_gid) == 0);
     }
-    ::close(pipeFds[1]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    QVERIFY(chmod(path.constData(), static_cast<mode_t>(mode)) == 0);
+    // As root the effective user becomes nobody for the attempt, in this
+    // process: a forked child of a process with threads may wait forever on
+    // a lock another thread held at the fork.
+    struct AsNobody {
+        std::vector<gid_t> groups;
+        bool changed = false;
+        AsNobody() : groups(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)))
+        {
+            changed = geteuid() == 0 && getgroups(static_cast<int>(groups.size()), groups.data()) >= 0
+                      && setgroups(0, nullptr) == 0 && setegid(65534) == 0 && seteuid(65534) == 0;
+        }
+        ~AsNobody()
+        {
+            if (changed && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0))
+                qFatal("cannot become root again");
+            OVERRIDECOM(2, nullptr);
+        }
+    };
     char text[1024] = {};
-    [[maybe_unused]] auto got = ::read(pipeFds[0], text, sizeof text - 1);
-    ::close(pipeFds[0]);
-    QCOMPARE(WEXITSTATUS(status), 0);
+    int opened = 0;
+    {
+        const AsNobody nobody;
+        QVERIFY(nobody.changed || geteuid() != 0);
+        // The device itself: the test's link to it lies in a folder only root may enter.
+        OVERRIDECOM(2, path.constData());
+        opened = OPENCOM("COM2:1200,N,8,1");
+        COMINFO(text, sizeof text);
+    }
+    QCOMPARE(opened, 0);
     const QString reason = QString::fromUtf8(text);
-    QVERIFY2(reason.contains("permission denied") && reason.contains("dialout"), qPrintable(reason));
+    QVERIFY2(reason.contains("permission denied") && reason.contains("ls -l " + QString::fromLocal8Bit(path)),
+             qPrintable(reason));
+    for (const QString& part : said)
+        QVERIFY2(reason.contains(part), qPrintable(reason));
+    for (const QString& part : notSaid)
+        QVERIFY2(!reason.contains(part), qPrintable(reason));
 }
 
 void PosixPortTest::explainsWhyItCannotOpen_data()

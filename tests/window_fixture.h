@@ -5,6 +5,7 @@
 
 #include "Telmur_trm5.h"
 #include "fake_trmcom.h"
+#include "window_language.h"
 
 #include <memory>
 

@@ -13,10 +13,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -240,6 +243,31 @@ std::string variableOf(const LineSettings& s)
     return "TELMUR_COM" + std::to_string(s.comNumber);
 }
 
+// Who may use the device, as its mode and group say: the advice names the
+// group the device really has, or that only its owner may use it.
+std::string permissionDenied(const std::string& path)
+{
+    // A link (udev's by-id names) is followed to the device it names.
+    struct stat info {};
+    const bool link = ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    const std::string check = (link ? "Check with: ls -lL " : "Check with: ls -l ") + path;
+    if (::stat(path.c_str(), &info) != 0)
+        return "permission denied. " + check;
+    const bool ownerMay = (info.st_mode & (S_IRUSR | S_IWUSR)) == (S_IRUSR | S_IWUSR);
+    const bool groupMay = (info.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
+    if (!ownerMay && !groupMay)
+        return "permission denied: its mode lets no one read and write it. " + check;
+    if (!groupMay) {
+        const passwd* owner = getpwuid(info.st_uid);
+        const std::string ownerName = owner ? owner->pw_name : "user " + std::to_string(info.st_uid);
+        return "permission denied: only its owner (" + ownerName + ") may use it. " + check;
+    }
+    const group* holders = getgrgid(info.st_gid);
+    const std::string groupName = holders ? holders->gr_name : std::to_string(info.st_gid);
+    return "permission denied: it belongs to the group " + groupName + ", which this login is not in. "
+           + "Add your user to it (sudo usermod -aG " + groupName + " $USER) and log in again. " + check;
+}
+
 std::string openFailure(int error, const std::string& path, const LineSettings&)
 {
     switch (error) {
@@ -250,8 +278,7 @@ std::string openFailure(int error, const std::string& path, const LineSettings&)
         return "no such device (" + errnoText(error) + ").";
     case EACCES:
     case EPERM:
-        return "permission denied. Add your user to the dialout group "
-               "(sudo usermod -aG dialout $USER) and log in again";
+        return permissionDenied(path);
     case EBUSY:
         return busyText(path, holdersOf(path));
     default:

@@ -173,10 +173,10 @@ void TForm1::nameForScreenReaders()
         box->setAccessibleName(label->text());
         label->setBuddy(box);
     }
-    MemoBinIn->setAccessibleName(QStringLiteral("Empfangene Bytes dezimal"));
-    MemoTextIn->setAccessibleName(QStringLiteral("Empfangener Text"));
-    MemoBinOut->setAccessibleName(QStringLiteral("Bytes senden"));
-    MemoTextOut->setAccessibleName(QStringLiteral("Text senden"));
+    MemoBinIn->setAccessibleName(tr("Received bytes, decimal"));
+    MemoTextIn->setAccessibleName(tr("Received text"));
+    MemoBinOut->setAccessibleName(tr("Send bytes"));
+    MemoTextOut->setAccessibleName(tr("Send text"));
     // Each memo's caption, two labels above or beside it.
     const std::pair<QWidget*, QLabel*> captions[] = {{MemoBinOut, Label7},  {MemoBinOut, Label12},
                                                      {MemoTextOut, Label10}, {MemoTextOut, Label13},
@@ -218,6 +218,7 @@ void TForm1::connectHandlers()
                 [this, part](const QPoint& at) { ComSelContextMenu(part->mapToGlobal(at)); });
     }
     connect(ComSel, &QComboBox::editTextChanged, this, &TForm1::showComMeaning);
+    makeToolTipsReadable();
     offerFileSending();
     // Adapters come and go while the program runs; asking costs next to nothing.
     portWatch_ = new QTimer(this);

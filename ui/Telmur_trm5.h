@@ -95,6 +95,7 @@ public:
     // context menu (right click, or the menu key) gives that number to a
     // present port, or frees it.
     void showComMeaning();
+    void makeToolTipsReadable();
     void showAssignment(std::int32_t comNumber, const QString& device, std::int32_t result);
     std::unique_ptr<QMenu> comSelMenu();
     void ComSelContextMenu(const QPoint& at);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "announced_text.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 QString announced::text(qsizetype skipped, const QString& newest)
 {
     if (skipped == 0)
         return newest;
-    return QStringLiteral("[%1 Zeichen ausgelassen]\n").arg(skipped) + newest;
+    return QCoreApplication::translate("Announcement", "[%1 characters left out]").arg(skipped) + u'\n' + newest;
 }
 
 // Walks back from the end, line by line, until the newest lines or the most

@@ -8,9 +8,11 @@
 #include "TRMCOMdec.h"
 #include "library_text.h"
 #include "number_reader.h"
+#include "readable_tool_tip.h"
 #include "selector_box.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -71,7 +73,23 @@ QString numbersNotKept()
     return kept == 0 ? why : QString();
 }
 
+// The present devices' paths, which a tool tip never breaks, blanks and all.
+QStringList presentDevices()
+{
+    QStringList devices;
+    for (const ListedPort& port : presentPorts())
+        devices << port.device;
+    return devices;
+}
+
 }  // namespace
+
+void TForm1::makeToolTipsReadable()
+{
+    auto* tips = new ReadableToolTips(this, presentDevices);
+    Success->installEventFilter(tips);
+    ComSel->installEventFilter(tips);
+}
 
 void TForm1::showComMeaning()
 {
@@ -88,7 +106,7 @@ void TForm1::showComMeaning()
     ComSel->setToolTip(meaning);
     // A tool tip on screen keeps its text unless shown again.
     if (QToolTip::isVisible() && ComSel->underMouse())
-        QToolTip::showText(QCursor::pos(), meaning, ComSel);
+        QToolTip::showText(QCursor::pos(), readableToolTip(meaning, *ComSel, presentDevices()), ComSel);
 }
 
 // A choice from the menu that did not take as asked, or will not last, is
@@ -101,10 +119,10 @@ void TForm1::showAssignment(std::int32_t comNumber, const QString& device, std::
     const QString com = QStringLiteral("COM%1").arg(comNumber);
     QString said;
     if (result == 2)
-        said = device.isEmpty() ? com + " ist nur für diesen Lauf freigegeben."
-                                : com + " = " + device + " gilt nur für diesen Lauf.";
+        said = device.isEmpty() ? tr("%1 is free for this run only.").arg(com)
+                                : tr("%1 = %2 holds for this run only.").arg(com, device);
     else
-        said = device + " ist nicht mehr vorhanden; " + com + " bleibt, wie es war.";
+        said = tr("%1 is no longer present; %2 stays as it was.").arg(device, com);
     auto* box = new QMessageBox(QMessageBox::Warning, com, said, QMessageBox::Ok, this);
     box->setInformativeText(result == 2 ? numbersNotKept() : ComSel->toolTip());
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -135,9 +153,9 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         });
     }
     if (ports.isEmpty())
-        menu->addAction(QStringLiteral("Kein serieller Port vorhanden"))->setEnabled(false);
+        menu->addAction(tr("No serial port is present"))->setEnabled(false);
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("COM%1 freigeben").arg(comNumber)), &QAction::triggered, this,
+    connect(menu->addAction(tr("Free COM%1").arg(comNumber)), &QAction::triggered, this,
             [this, comNumber] {
                 showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr));
             });

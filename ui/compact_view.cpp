@@ -180,11 +180,11 @@ void CompactView::keyPressEvent(QKeyEvent* event)
 void CompactView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, hasSelection(), [this] { copySelection(); });
+    viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, hasSelection(), [this] { copySelection(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, true, [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, true, [this] { selectAll(); });
     menu.addSeparator();
-    QAction* hexForm = menu.addAction(QStringLiteral("&Hexadezimal"));
+    QAction* hexForm = menu.addAction(tr("&Hexadecimal"));
     hexForm->setCheckable(true);
     hexForm->setChecked(hex());
     connect(hexForm, &QAction::toggled, this, [this](bool checked) {

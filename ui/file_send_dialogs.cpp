@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_send_dialogs.h"
 
-
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -17,7 +17,6 @@
 
 namespace {
 
-const QString title = QStringLiteral("Datei senden");
 
 // Beside the COM numbers, in the terminal's configuration folder.
 QSettings remembered()
@@ -43,12 +42,12 @@ QSpinBox* pauseBox(int value)
 
 QString rateText(double bytesPerSecond)
 {
-    const QLocale german(QLocale::German);
+    const QLocale shown;
     if (bytesPerSecond >= 1024 * 1024)
-        return german.toString(bytesPerSecond / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB/s");
+        return shown.toString(bytesPerSecond / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB/s");
     if (bytesPerSecond >= 1024)
-        return german.toString(bytesPerSecond / 1024, 'f', 1) + QStringLiteral(" KiB/s");
-    return german.toString(bytesPerSecond, 'f', 0) + QStringLiteral(" Bytes/s");
+        return shown.toString(bytesPerSecond / 1024, 'f', 1) + QStringLiteral(" KiB/s");
+    return QCoreApplication::translate("FileSend", "%1 bytes/s").arg(shown.toString(bytesPerSecond, 'f', 0));
 }
 
 }  // namespace
@@ -59,24 +58,33 @@ double sendSeconds(qint64 bytes, qint64 lineEnds, const LineFrame& frame, const 
            + double(lineEnds) * pauses.afterLineMs / 1000.0;
 }
 
-QString durationText(double seconds)
+namespace {
+
+// "2 h 05 min", "1 min 05 s", "3.2 s".
+QString spanText(double seconds)
 {
-    const QLocale german(QLocale::German);
-    if (seconds < 0.1)
-        return QStringLiteral("unter 0,1 s");
     if (seconds < 60)
-        return QStringLiteral("etwa %1 s").arg(german.toString(seconds, 'f', 1));
+        return QStringLiteral("%1 s").arg(QLocale().toString(seconds, 'f', 1));
     const auto whole = static_cast<qint64>(std::llround(seconds));
     if (whole < 3600)
-        return QStringLiteral("etwa %1 min %2 s").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("%1 min %2 s").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
     const qint64 minutes = (whole + 30) / 60;
-    return QStringLiteral("etwa %1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 h %2 min").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString durationText(double seconds)
+{
+    if (seconds < 0.1)
+        return QCoreApplication::translate("FileSend", "under %1 s").arg(QLocale().toString(0.1, 'f', 1));
+    return QCoreApplication::translate("FileSend", "about %1").arg(spanText(seconds));
 }
 
 SendQuestion::SendQuestion(const SendSource& source, const LineFrame& frame, QWidget* parent)
     : QDialog(parent), source_(source), frame_(frame)
 {
-    setWindowTitle(source.kind() == SendSource::Kind::Numbers ? QStringLiteral("Zahlen aus Datei senden") : title);
+    setWindowTitle(source.kind() == SendSource::Kind::Numbers ? tr("Send Numbers from File") : tr("Send File"));
     const QSettings settings = remembered();
     afterByte_ = pauseBox(settings.value(QStringLiteral("pauseAfterByte"), 0).toInt());
     afterLine_ = pauseBox(settings.value(QStringLiteral("pauseAfterLine"), 0).toInt());
@@ -85,19 +93,19 @@ SendQuestion::SendQuestion(const SendSource& source, const LineFrame& frame, QWi
     auto* form = new QFormLayout;
     auto* file = new QLabel(source.path());
     file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(QStringLiteral("Datei:"), file);
+    form->addRow(tr("File:"), file);
     const QString size = source.kind() == SendSource::Kind::Numbers
-                             ? QStringLiteral("%1 Bytes, eines je Zahl (die Datei: %2 Bytes Text)")
+                             ? tr("%1 bytes, one for each number (the file: %2 bytes of text)")
                                    .arg(bytesText(source.total()), bytesText(QFileInfo(source.path()).size()))
-                             : QStringLiteral("%1 Bytes").arg(bytesText(source.total()));
-    form->addRow(QStringLiteral("Größe:"), new QLabel(size));
-    form->addRow(QStringLiteral("Pause nach jedem &Byte:"), afterByte_);
-    form->addRow(QStringLiteral("Pause nach jedem &Zeilenende:"), afterLine_);
-    form->addRow(QStringLiteral("Dauer:"), duration_);
+                             : tr("%1 bytes").arg(bytesText(source.total()));
+    form->addRow(tr("Size:"), new QLabel(size));
+    form->addRow(tr("Pause after each &byte:"), afterByte_);
+    form->addRow(tr("Pause after each &line end:"), afterLine_);
+    form->addRow(tr("Duration:"), duration_);
 
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("&Senden"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("&Send"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -116,8 +124,8 @@ SendPauses SendQuestion::pauses() const
 
 void SendQuestion::showDuration()
 {
-    QString bits = QLocale(QLocale::German).toString(frame_.bitsPerByte, 'g', 3);
-    duration_->setText(QStringLiteral("%1 bei %2 Baud und %3 Bit je Byte")
+    QString bits = QLocale().toString(frame_.bitsPerByte, 'g', 3);
+    duration_->setText(tr("%1 at %2 baud and %3 bits per byte")
                            .arg(durationText(sendSeconds(source_.total(), source_.lines(), frame_, pauses())))
                            .arg(frame_.baud)
                            .arg(bits));
@@ -148,7 +156,7 @@ SendProgress::SendProgress(QWidget* parent) : QDialog(parent)
     bar_ = new QProgressBar;
     bar_->setRange(0, 1000);
     bar_->setFormat(QStringLiteral("%p %"));
-    button_ = new QPushButton(QStringLiteral("Abbrechen"));
+    button_ = new QPushButton(tr("Cancel"));
     button_->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -210,13 +218,13 @@ void SendProgress::showProgress()
     const qint64 sent = send_->sent();
     const qint64 total = send_->total();
     bar_->setValue(total > 0 ? static_cast<int>(sent * 1000 / total) : 0);
-    count_->setText(QStringLiteral("%1 von %2 Bytes gesendet").arg(bytesText(sent), bytesText(total)));
+    count_->setText(tr("%1 of %2 bytes sent").arg(bytesText(sent), bytesText(total)));
     const double seconds = static_cast<double>(now) / 1000.0;
     if (seconds > 0.2 && sent > 0) {
         const double rate = static_cast<double>(sent) / seconds;
-        rate_->setText(QStringLiteral("%1, noch %2").arg(rateText(rate), durationText(static_cast<double>(total - sent) / rate)));
+        rate_->setText(tr("%1, %2 left").arg(rateText(rate), durationText(static_cast<double>(total - sent) / rate)));
     } else {
-        rate_->setText(QStringLiteral("Rate wird gemessen…"));
+        rate_->setText(tr("Measuring the rate…"));
     }
     // As file managers show a copy's progress: in the task bar too.
     setWindowTitle(QString::number(bar_->value() / 10) + QStringLiteral(" % – ") + name_);
@@ -225,17 +233,17 @@ void SendProgress::showProgress()
 void SendProgress::showEnd()
 {
     showProgress();
-    const QString counted = QStringLiteral("%1 von %2 Bytes").arg(bytesText(send_->sent()), bytesText(send_->total()));
+    const QString counted = tr("%1 of %2 bytes").arg(bytesText(send_->sent()), bytesText(send_->total()));
     QString state;
     switch (send_->outcome()) {
-    case FileSend::Outcome::Done: state = QStringLiteral("fertig: %1 Bytes gesendet").arg(bytesText(send_->sent())); break;
+    case FileSend::Outcome::Done: state = tr("done: %1 bytes sent").arg(bytesText(send_->sent())); break;
     case FileSend::Outcome::Cancelled:
-    case FileSend::Outcome::Failed: state = QStringLiteral("abgebrochen nach %1").arg(counted); break;
+    case FileSend::Outcome::Failed: state = tr("stopped after %1").arg(counted); break;
     case FileSend::Outcome::Running: break;
     }
     result_->setText(send_->outcome() == FileSend::Outcome::Failed ? state + QStringLiteral(": ") + send_->why() : state);
     result_->show();
-    rate_->setText(QStringLiteral("in %1").arg(durationText(static_cast<double>(send_->elapsedMs()) / 1000.0).remove(QStringLiteral("etwa "))));
-    button_->setText(QStringLiteral("Schließen"));
+    rate_->setText(tr("in %1").arg(spanText(static_cast<double>(send_->elapsedMs()) / 1000.0)));
+    button_->setText(tr("Close"));
     setWindowTitle(QStringLiteral("%1 – %2").arg(state, name_));
 }

@@ -20,7 +20,7 @@ struct LineFrame {
 };
 
 double sendSeconds(qint64 bytes, qint64 lineEnds, const LineFrame& frame, const SendPauses& pauses);
-// "etwa 2 h 05 min", "etwa 1 min 05 s", "etwa 3,2 s".
+// "about 2 h 05 min", "about 1 min 05 s", "about 3.2 s", in the user's language.
 QString durationText(double seconds);
 
 class SendQuestion : public QDialog {

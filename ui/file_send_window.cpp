@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
@@ -29,9 +30,10 @@ struct Offer {
 Offer offerFor(SendSource::Kind kind)
 {
     if (kind == SendSource::Kind::Numbers)
-        return {QStringLiteral("&Zahlen aus Datei senden…"),
-                QStringLiteral("Sendet jede Zahl (0 bis 255) einer Textdatei als ein Byte")};
-    return {QStringLiteral("&Datei senden…"), QStringLiteral("Sendet die Bytes einer Datei, wie sie gespeichert sind")};
+        return {QCoreApplication::translate("FileSend", "Send &Numbers from File…"),
+                QCoreApplication::translate("FileSend", "Sends each number (0 to 255) of a text file as one byte")};
+    return {QCoreApplication::translate("FileSend", "Send &File…"),
+            QCoreApplication::translate("FileSend", "Sends the bytes of a file as they are stored")};
 }
 
 QString titleOf(SendSource::Kind kind)
@@ -65,9 +67,9 @@ void TForm1::offerFileSending()
 QString TForm1::whyNoFileCanBeSent() const
 {
     if (sendingFile())
-        return QStringLiteral("Es wird schon eine Datei gesendet.");
+        return tr("A file is being sent already.");
     if (COMINFO(nullptr, 0) != 1)
-        return QStringLiteral("Kein Port offen: erst mit Open einen Port öffnen.");
+        return tr("No port is open: open one with Open first.");
     return {};
 }
 
@@ -108,8 +110,7 @@ void TForm1::chooseFileToSend(SendSource::Kind kind)
 {
     const QString path = QFileDialog::getOpenFileName(
         this, titleOf(kind), QString(),
-        kind == SendSource::Kind::Numbers ? QStringLiteral("Alle Dateien (*);;Textdateien (*.txt *.csv)")
-                                          : QStringLiteral("Alle Dateien (*)"));
+        kind == SendSource::Kind::Numbers ? tr("All files (*);;Text files (*.txt *.csv)") : tr("All files (*)"));
     if (!path.isEmpty())
         sendFile(kind, path);
 }

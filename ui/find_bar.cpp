@@ -13,11 +13,11 @@
 FindBar::FindBar(QWidget* parent)
     : QWidget(parent),
       field_(new QLineEdit(this)),
-      caseBox_(new QCheckBox(QStringLiteral("Groß-/Kleinschreibung beachten"), this)),
+      caseBox_(new QCheckBox(tr("Match case"), this)),
       count_(new QLabel(this)),
       note_(new QLabel(this))
 {
-    auto* label = new QLabel(QStringLiteral("Suchen nach:"), this);
+    auto* label = new QLabel(tr("Find:"), this);
     label->setBuddy(field_);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -101,25 +101,25 @@ void FindBar::findPreviousMatch()
 void FindBar::setSearching(bool searching)
 {
     searching_ = searching;
-    note_->setText(searching ? QStringLiteral("sucht…") : QString());
+    note_->setText(searching ? tr("searching…") : QString());
 }
 
 void FindBar::showFound(bool wrapped, bool forward)
 {
     note_->setText(!wrapped  ? QString()
-                   : forward ? QStringLiteral("Am Ende angekommen, von vorn gesucht")
-                             : QStringLiteral("Am Anfang angekommen, von hinten gesucht"));
+                   : forward ? tr("Reached the end, continued from the start")
+                             : tr("Reached the start, continued from the end"));
 }
 
 void FindBar::showNotFound()
 {
-    count_->setText(QStringLiteral("kein Treffer"));
+    count_->setText(tr("no match"));
     note_->clear();
 }
 
 void FindBar::showCount(qint64 matches)
 {
-    count_->setText(matches == 0 ? QStringLiteral("kein Treffer") : QStringLiteral("%1 Treffer").arg(matches));
+    count_->setText(matches == 0 ? tr("no match") : tr("matches: %1").arg(matches));
 }
 
 // What was found was found for another text, or another case rule.
@@ -134,7 +134,7 @@ void FindBar::escape()
     if (searching_) {
         searching_ = false;
         emit stopRequested();
-        note_->setText(QStringLiteral("Suche abgebrochen"));
+        note_->setText(tr("Search stopped"));
         return;
     }
     hide();

@@ -5,6 +5,7 @@
 #include "text_metrics.h"
 #include "view_menu.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -14,7 +15,7 @@ namespace {
 // the view has, with its name and number, since no key types them.
 void addControlCodes(QMenu& menu, QLineEdit& field)
 {
-    QMenu* codes = menu.addMenu(QStringLiteral("&Steuerzeichen einfügen"));
+    QMenu* codes = menu.addMenu(QCoreApplication::translate("FindField", "Insert &Control Code"));
     const std::array<QChar, 256>& shown = codepage::shownCharacters();
     for (int code = 0; code < 256; ++code) {
         const QChar picture = shown[code];
@@ -30,15 +31,15 @@ void addControlCodes(QMenu& menu, QLineEdit& field)
 void fillFindFieldMenu(QMenu& menu, QLineEdit& field, bool withControlCodes)
 {
     const bool selected = field.hasSelectedText();
-    viewmenu::add(menu, viewmenu::undo, QKeySequence::Undo, field.isUndoAvailable(), [&field] { field.undo(); });
-    viewmenu::add(menu, viewmenu::redo, QKeySequence::Redo, field.isRedoAvailable(), [&field] { field.redo(); });
+    viewmenu::add(menu, viewmenu::undo(), QKeySequence::Undo, field.isUndoAvailable(), [&field] { field.undo(); });
+    viewmenu::add(menu, viewmenu::redo(), QKeySequence::Redo, field.isRedoAvailable(), [&field] { field.redo(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::cut, QKeySequence::Cut, selected, [&field] { field.cut(); });
-    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, selected, [&field] { field.copy(); });
-    viewmenu::add(menu, viewmenu::paste, QKeySequence::Paste, true, [&field] { field.paste(); });
-    viewmenu::add(menu, viewmenu::remove, {}, selected, [&field] { field.del(); });
+    viewmenu::add(menu, viewmenu::cut(), QKeySequence::Cut, selected, [&field] { field.cut(); });
+    viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, selected, [&field] { field.copy(); });
+    viewmenu::add(menu, viewmenu::paste(), QKeySequence::Paste, true, [&field] { field.paste(); });
+    viewmenu::add(menu, viewmenu::remove(), {}, selected, [&field] { field.del(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, !field.text().isEmpty(),
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, !field.text().isEmpty(),
                   [&field] { field.selectAll(); });
     if (withControlCodes) {
         menu.addSeparator();

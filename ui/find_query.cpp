@@ -3,6 +3,7 @@
 
 #include "code_page.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <algorithm>
 #include <optional>
@@ -16,7 +17,7 @@ FindQuery refused(const QString& why)
 
 QString nothingTyped()
 {
-    return QStringLiteral("Bitte einen Suchtext eingeben");
+    return QCoreApplication::translate("FindQuery", "Please type a text to find");
 }
 
 bool isDigit(QChar c)
@@ -31,7 +32,7 @@ bool isHexDigit(QChar c)
 
 QString quoted(QStringView part)
 {
-    return u'„' + part.toString() + u'“';
+    return QCoreApplication::translate("FindQuery", "“%1”").arg(part);
 }
 
 // The byte the text view shows as `c`: the pictures it draws for control
@@ -84,14 +85,14 @@ QString readDecimal(QStringView word, QByteArray& pattern)
     // A negative number is a number, just not a byte.
     const QStringView digits = word.size() > 1 && word[0] == u'-' ? word.sliced(1) : word;
     if (!std::all_of(digits.begin(), digits.end(), isDigit))
-        return quoted(word) + QStringLiteral(" ist keine Zahl von 0 bis 255");
+        return QCoreApplication::translate("FindQuery", "%1 is not a number from 0 to 255").arg(quoted(word));
     if (digits.size() != word.size())
-        return quoted(word) + QStringLiteral(" ist kein Byte");
+        return QCoreApplication::translate("FindQuery", "%1 is not a byte").arg(quoted(word));
     int value = 0;
     for (const QChar c : word) {
         value = value * 10 + (c.unicode() - u'0');
         if (value > 255)
-            return quoted(word) + QStringLiteral(" ist kein Byte");
+            return QCoreApplication::translate("FindQuery", "%1 is not a byte").arg(quoted(word));
     }
     pattern.append(static_cast<char>(value));
     return {};
@@ -100,9 +101,9 @@ QString readDecimal(QStringView word, QByteArray& pattern)
 QString readHex(QStringView word, QByteArray& pattern)
 {
     if (!std::all_of(word.begin(), word.end(), isHexDigit))
-        return quoted(word) + QStringLiteral(" ist keine Hexadezimalzahl");
+        return QCoreApplication::translate("FindQuery", "%1 is not a hexadecimal number").arg(quoted(word));
     if (word.size() % 2 != 0)
-        return quoted(word) + QStringLiteral(" hat eine ungerade Anzahl Hex-Ziffern (zwei je Byte)");
+        return QCoreApplication::translate("FindQuery", "%1 has an odd number of hex digits (two for each byte)").arg(quoted(word));
     pattern.append(QByteArray::fromHex(word.toLatin1()));
     return {};
 }
@@ -120,7 +121,7 @@ FindQuery textQuery(QStringView typed)
         if (!code) {
             // A character beyond the 16-bit range comes as two halves: name it whole.
             const bool pair = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate();
-            return refused(quoted(typed.sliced(i, pair ? 2 : 1)) + QStringLiteral(" gibt es in Windows-1252 nicht"));
+            return refused(QCoreApplication::translate("FindQuery", "%1 is not in Windows-1252").arg(quoted(typed.sliced(i, pair ? 2 : 1))));
         }
         query.pattern.append(static_cast<char>(*code));
     }
@@ -140,7 +141,7 @@ FindQuery hexQuery(QStringView typed)
 FindQuery findQuery(FindForm form, QStringView typed, bool viewEmpty)
 {
     if (viewEmpty)
-        return refused(QStringLiteral("Die Ansicht ist leer: nichts zu durchsuchen"));
+        return refused(QCoreApplication::translate("FindQuery", "The view is empty: nothing to search"));
     switch (form) {
     case FindForm::Text: return textQuery(typed);
     case FindForm::Decimal: return decimalQuery(typed);

@@ -75,17 +75,17 @@ void Memo::addEditingEntries(QMenu& menu)
 {
     const bool editable = !isReadOnly();
     const bool selected = textCursor().hasSelection();
-    viewmenu::add(menu, viewmenu::undo, QKeySequence::Undo, editable && document()->isUndoAvailable(),
+    viewmenu::add(menu, viewmenu::undo(), QKeySequence::Undo, editable && document()->isUndoAvailable(),
                   [this] { undo(); });
-    viewmenu::add(menu, viewmenu::redo, QKeySequence::Redo, editable && document()->isRedoAvailable(),
+    viewmenu::add(menu, viewmenu::redo(), QKeySequence::Redo, editable && document()->isRedoAvailable(),
                   [this] { redo(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::cut, QKeySequence::Cut, editable && selected, [this] { cut(); });
-    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, selected, [this] { copy(); });
-    viewmenu::add(menu, viewmenu::paste, QKeySequence::Paste, editable && canPaste(), [this] { paste(); });
-    viewmenu::add(menu, viewmenu::remove, {}, editable && selected, [this] { textCursor().removeSelectedText(); });
+    viewmenu::add(menu, viewmenu::cut(), QKeySequence::Cut, editable && selected, [this] { cut(); });
+    viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, selected, [this] { copy(); });
+    viewmenu::add(menu, viewmenu::paste(), QKeySequence::Paste, editable && canPaste(), [this] { paste(); });
+    viewmenu::add(menu, viewmenu::remove(), {}, editable && selected, [this] { textCursor().removeSelectedText(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, !document()->isEmpty(), [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, !document()->isEmpty(), [this] { selectAll(); });
 }
 
 void Memo::contextMenuEvent(QContextMenuEvent* event)

@@ -3,6 +3,7 @@
 
 #include "code_page.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHash>
 #include <QMenu>
@@ -11,7 +12,12 @@
 
 namespace {
 
-const QString title = QStringLiteral("Speichern unter…");
+// The entry's caption is the terminal's own, the same in every language, as
+// the window's captions are.
+QString title()
+{
+    return QStringLiteral("Speichern unter…");
+}
 
 // The code each character the views show stands for.
 unsigned char codeShownAs(QChar character)
@@ -44,20 +50,20 @@ bool saveViewText(const QString& path, const QString& text, QString& why)
     if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(inShownCodePage(text)) >= 0
         && file.commit())
         return true;
-    why = QStringLiteral("%1 konnte nicht gespeichert werden: %2").arg(path, file.errorString());
+    why = QCoreApplication::translate("SaveAs", "%1 could not be saved: %2").arg(path, file.errorString());
     return false;
 }
 
 void addSaveAsAction(QMenu& menu, QWidget* view, std::function<QString()> viewText)
 {
     menu.addSeparator();
-    menu.addAction(title, view, [view, viewText = std::move(viewText)] {
+    menu.addAction(title(), view, [view, viewText = std::move(viewText)] {
         const QString path = QFileDialog::getSaveFileName(
-            view, title, QString(), QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+            view, title(), QString(), QCoreApplication::translate("SaveAs", "Text files (*.txt);;All files (*)"));
         if (path.isEmpty())
             return;
         QString why;
         if (!saveViewText(path, viewText(), why))
-            QMessageBox::warning(view, title, why);
+            QMessageBox::warning(view, title(), why);
     });
 }

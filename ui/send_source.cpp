@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "send_source.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -20,7 +21,7 @@ QString badTokenText(const numbers::BadToken& bad)
     QString token = QString::fromUtf8(bad.token.data(), static_cast<qsizetype>(bad.token.size()));
     if (bad.cut)
         token += u'…';
-    return QStringLiteral("Zeile %1, Spalte %2: „%3“ ist keine Zahl von 0 bis 255").arg(bad.line).arg(bad.column).arg(token);
+    return QCoreApplication::translate("SendSource", "Line %1, column %2: “%3” is not a number from 0 to 255").arg(bad.line).arg(bad.column).arg(token);
 }
 
 SendSource::SendSource(Kind kind, const QString& path) : kind_(kind), path_(path), file_(path) {}
@@ -30,11 +31,11 @@ bool SendSource::open(QString& why)
     file_.close();
     const QFileInfo info(path_);
     if (info.isDir()) {
-        why = QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(path_);
+        why = QCoreApplication::translate("SendSource", "%1 is a folder, not a file.").arg(path_);
         return false;
     }
     if (!file_.open(QIODevice::ReadOnly)) {
-        why = QStringLiteral("%1 konnte nicht gelesen werden: %2").arg(path_, file_.errorString());
+        why = QCoreApplication::translate("SendSource", "%1 could not be read: %2").arg(path_, file_.errorString());
         return false;
     }
     reader_ = std::make_unique<numbers::Reader>();
@@ -52,7 +53,7 @@ bool SendSource::readPiece(SendPiece& piece, QString& why)
     while (piece.bytes.empty() && !ended_) {
         const qint64 got = file_.read(reinterpret_cast<char*>(text.data()), pieceSize);
         if (got < 0) {
-            why = QStringLiteral("%1 konnte nicht weiter gelesen werden: %2").arg(path_, file_.errorString());
+            why = QCoreApplication::translate("SendSource", "%1 could not be read further: %2").arg(path_, file_.errorString());
             return false;
         }
         text.resize(static_cast<std::size_t>(got));
@@ -70,7 +71,7 @@ bool SendSource::readPiece(SendPiece& piece, QString& why)
         if (!good) {
             why = badTokenText(reader_->bad());
             if (surveyed_)
-                why += QStringLiteral(" (die Datei hat sich seit dem Prüfen geändert)");
+                why += QCoreApplication::translate("SendSource", " (the file changed since it was checked)");
             return false;
         }
         ended_ = got == 0;
@@ -92,8 +93,8 @@ bool SendSource::survey(QString& why)
         lines_ += static_cast<qint64>(piece.lineEnds.size());
     } while (!ended_);
     if (total_ == 0) {
-        why = kind_ == Kind::AsStored ? QStringLiteral("%1 ist leer: nichts zu senden.").arg(shownName(path_))
-                                      : QStringLiteral("%1 enthält keine Zahlen: nichts zu senden.").arg(shownName(path_));
+        why = kind_ == Kind::AsStored ? QCoreApplication::translate("SendSource", "%1 is empty: nothing to send.").arg(shownName(path_))
+                                      : QCoreApplication::translate("SendSource", "%1 holds no numbers: nothing to send.").arg(shownName(path_));
         return false;
     }
     surveyed_ = true;
@@ -113,7 +114,7 @@ bool SendSource::next(SendPiece& piece, QString& why)
     }
     given_ += static_cast<qint64>(piece.bytes.size());
     if (piece.bytes.empty() && given_ < total_) {
-        why = QStringLiteral("%1 ist beim Senden kürzer geworden.").arg(path_);
+        why = QCoreApplication::translate("SendSource", "%1 became shorter while it was sent.").arg(path_);
         return false;
     }
     return true;

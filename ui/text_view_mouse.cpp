@@ -249,15 +249,15 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
     QMenu menu(this);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     const bool canPaste = data && !data->formats().isEmpty() && data->hasText();
-    viewmenu::add(menu, viewmenu::undo, QKeySequence::Undo, canUndo(), [this] { undo(); });
-    viewmenu::add(menu, viewmenu::redo, QKeySequence::Redo, canRedo(), [this] { redo(); });
+    viewmenu::add(menu, viewmenu::undo(), QKeySequence::Undo, canUndo(), [this] { undo(); });
+    viewmenu::add(menu, viewmenu::redo(), QKeySequence::Redo, canRedo(), [this] { redo(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::cut, QKeySequence::Cut, hasSelection(), [this] { cut(); });
-    viewmenu::add(menu, viewmenu::copy, QKeySequence::Copy, hasSelection(), [this] { copy(); });
-    viewmenu::add(menu, viewmenu::paste, QKeySequence::Paste, canPaste, [this] { paste(); });
-    viewmenu::add(menu, viewmenu::remove, {}, hasSelection(), [this] { deleteSelection(); });
+    viewmenu::add(menu, viewmenu::cut(), QKeySequence::Cut, hasSelection(), [this] { cut(); });
+    viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, hasSelection(), [this] { copy(); });
+    viewmenu::add(menu, viewmenu::paste(), QKeySequence::Paste, canPaste, [this] { paste(); });
+    viewmenu::add(menu, viewmenu::remove(), {}, hasSelection(), [this] { deleteSelection(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll, QKeySequence::SelectAll, lines_.lines() > 1 || lines_.lineLength(0) > 0,
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, lines_.lines() > 1 || lines_.lineLength(0) > 0,
                   [this] { selectAll(); });
     menu.addSeparator();
     addSaveAsAction(menu, this, [this] { return toPlainText(); });
