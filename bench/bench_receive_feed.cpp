@@ -5,6 +5,9 @@
 //   bench_receive_feed KIND MIB   (KIND text or random; under callgrind a
 //                                 small MIB gives instruction counts that do
 //                                 not depend on the machine's load)
+//
+// Then the time that switching the decimal view to hex takes with all of it
+// received.
 #include "Telmur_trm5.h"
 #include "bench_common.h"
 #include "compact_view.h"
@@ -43,6 +46,7 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     const qsizetype total = mebibytes * 1024 * 1024 + chunksPerPoint * chunkSize;
     const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
     TForm1 form;
+    form.MemoBinIn->setHex(false);  // measured in decimal, whatever the user chose
     form.show();
     app.processEvents();
     // A first mebibyte, then Clear: the views start empty, but what any
@@ -84,6 +88,15 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     bench::figure(at + "costEnd", costAt(mebibytes));
     bench::figure(at + "flat", farthest * 100);
     bench::figure(at + "complete", form.MemoBinIn->characterCount() == bench::decimalCharacters(data) ? 1 : 0);
+
+    // "Hexadezimal" with all of it received: every line is measured once,
+    // and the rows in sight drawn.
+    QElapsedTimer clock;
+    clock.start();
+    form.MemoBinIn->setHex(true);
+    form.MemoBinIn->viewport()->repaint();
+    bench::figure(at + "hexSwitch", static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    bench::figure(at + "hexComplete", form.MemoBinIn->characterCount() == 3 * total ? 1 : 0);
 }
 
 }  // namespace
