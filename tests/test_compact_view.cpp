@@ -33,6 +33,7 @@ private slots:
     void bothFormsShowTheSameLines_data();
     void bothFormsShowTheSameLines();
     void theSelectionStaysOnItsBytes();
+    void switchingStaysOnTheLineInSight();
     void theChosenFormSurvivesARestart();
     void hexRowsAreDrawnFromTheGlyphs();
     void wideLineScrollsSidewaysToItsEnd();
@@ -255,6 +256,23 @@ void CompactViewTest::theSelectionStaysOnItsBytes()
     QCOMPARE(view.selectedText(), QString("8 4"));
     view.setHex(false);
     QVERIFY(!view.hasSelection());
+}
+
+void CompactViewTest::switchingStaysOnTheLineInSight()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    QStringList lines;
+    for (int i = 0; i < 100; ++i)
+        lines << QString::number(i) + " 200 ";
+    fill(view, lines);
+    view.verticalScrollBar()->setValue(40);
+    view.setHex(true);
+    QCOMPARE(view.verticalScrollBar()->value(), 40);
+    QCOMPARE(view.lines().line(40), QString("28 C8 "));
+    view.setHex(false);
+    QCOMPARE(view.verticalScrollBar()->value(), 40);
 }
 
 // Chosen in the context menu, the form is kept in the configuration folder
