@@ -77,7 +77,8 @@ int main(int argc, char* argv[])
         return line.exitCode;
     }
     // A variable that can never work is said at start, not first at Open.
-    std::fputs(environmentWarnings(QProcessEnvironment::systemEnvironment()).toLocal8Bit().constData(), stderr);
+    std::fputs(environmentWarnings(QProcessEnvironment::systemEnvironment()).toLocal8Bit().constData(),
+               stderr);
     // The command line's COM numbers come before everything else the library knows.
     for (const auto& [comNumber, device] : line.ports)
         OVERRIDECOM(comNumber, device.toLocal8Bit().constData());

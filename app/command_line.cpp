@@ -11,36 +11,41 @@ namespace {
 
 // The library's Windows build has no network ports.
 #ifdef Q_OS_WIN
-constexpr const char* devicesNamed = QT_TRANSLATE_NOOP("CommandLine", "a port name such as COM12, or loop://");
+constexpr const char* devicesNamed =
+    QT_TRANSLATE_NOOP("CommandLine", "a port name such as COM12, or loop://");
 #else
 constexpr const char* devicesNamed =
     QT_TRANSLATE_NOOP("CommandLine", "a path, loop://, rfc2217://HOST:PORT or socket://HOST:PORT");
 #endif
 
 struct Options {
-    QCommandLineOption help{QStringList{"h", "help"}, QCoreApplication::translate("CommandLine", "Shows this help and exits.")};
-    QCommandLineOption version{QStringList{"v", "version"},
-                               QCoreApplication::translate("CommandLine", "Shows the name and version and exits.")};
+    QCommandLineOption help{QStringList{"h", "help"},
+                            QCoreApplication::translate("CommandLine", "Shows this help and exits.")};
+    QCommandLineOption version{
+        QStringList{"v", "version"},
+        QCoreApplication::translate("CommandLine", "Shows the name and version and exits.")};
     QCommandLineOption port{"port",
-                            QCoreApplication::translate("CommandLine",
-                                                        "Makes COM number N (0 to 7) mean DEVICE (%1) for this run, "
-                                                        "before TELMUR_COM<N> and the remembered numbers. Repeatable.")
+                            QCoreApplication::translate(
+                                "CommandLine", "Makes COM number N (0 to 7) mean DEVICE (%1) for this run, "
+                                               "before TELMUR_COM<N> and the remembered numbers. Repeatable.")
                                 .arg(QCoreApplication::translate("CommandLine", devicesNamed)),
                             QCoreApplication::translate("CommandLine", "N=DEVICE")};
-    QCommandLineOption listPorts{"list-ports", QCoreApplication::translate(
-                                                  "CommandLine", "Lists the COM numbers, devices and descriptions, and exits.")};
-    QCommandLineOption log{"log",
-                           QCoreApplication::translate("CommandLine",
-                                                       "Appends every received byte, raw and unchanged, to FILE (never "
-                                                       "truncating it). The status tool tip says where it logs."),
-                           QCoreApplication::translate("CommandLine", "FILE")};
-    QCommandLineOption logTimestamps{"log-timestamps",
-                                     QCoreApplication::translate(
-                                         "CommandLine",
-                                         "Appends each received chunk to FILE as one line, beside --log or "
-                                         "alone: the local time it arrived, to the millisecond, then its bytes "
-                                         "in hex:\n\"2026-12-24 11:20:14.123  48 49 0D 0A\"."),
-                                     QCoreApplication::translate("CommandLine", "FILE")};
+    QCommandLineOption listPorts{
+        "list-ports", QCoreApplication::translate(
+                          "CommandLine", "Lists the COM numbers, devices and descriptions, and exits.")};
+    QCommandLineOption log{
+        "log",
+        QCoreApplication::translate("CommandLine",
+                                    "Appends every received byte, raw and unchanged, to FILE (never "
+                                    "truncating it). The status tool tip says where it logs."),
+        QCoreApplication::translate("CommandLine", "FILE")};
+    QCommandLineOption logTimestamps{
+        "log-timestamps",
+        QCoreApplication::translate("CommandLine",
+                                    "Appends each received chunk to FILE as one line, beside --log or "
+                                    "alone: the local time it arrived, to the millisecond, then its bytes "
+                                    "in hex:\n\"2026-12-24 11:20:14.123  48 49 0D 0A\"."),
+        QCoreApplication::translate("CommandLine", "FILE")};
 };
 
 // The COM number the window starts with: a device given alone is for it.
@@ -52,7 +57,8 @@ CommandLine mistake(const QString& what)
     line.outcome = CommandLine::Outcome::ExitNow;
     line.exitCode = 2;
     line.forStderr =
-        "telmur-terminal: " + what + u'\n' + QCoreApplication::translate("CommandLine", "Try 'telmur-terminal --help' for the options.") + u'\n';
+        "telmur-terminal: " + what + u'\n'
+        + QCoreApplication::translate("CommandLine", "Try 'telmur-terminal --help' for the options.") + u'\n';
     return line;
 }
 
@@ -71,7 +77,8 @@ bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
     bool isNumber = false;
     assignment.first = value.left(equals).toInt(&isNumber);
     assignment.second = value.mid(equals + 1);
-    return equals > 0 && isNumber && assignment.first >= 0 && assignment.first <= 7 && !assignment.second.isEmpty();
+    return equals > 0 && isNumber && assignment.first >= 0 && assignment.first <= 7
+           && !assignment.second.isEmpty();
 }
 
 }  // namespace
@@ -89,7 +96,8 @@ QString deviceProblem(const QString& device)
 CommandLine readCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QCoreApplication::translate("CommandLine", "Serial-line terminal for TELMUR boards."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CommandLine", "Serial-line terminal for TELMUR boards."));
     Options options;
     parser.addOption(options.help);
     parser.addOption(options.version);
@@ -97,11 +105,13 @@ CommandLine readCommandLine(const QStringList& arguments)
     parser.addOption(options.listPorts);
     parser.addOption(options.log);
     parser.addOption(options.logTimestamps);
-    parser.addPositionalArgument(QCoreApplication::translate("CommandLine", "DEVICE"),
-                                 QCoreApplication::translate("CommandLine", "Makes COM%1, the number the window starts with, mean DEVICE "
+    parser.addPositionalArgument(
+        QCoreApplication::translate("CommandLine", "DEVICE"),
+        QCoreApplication::translate("CommandLine",
+                                    "Makes COM%1, the number the window starts with, mean DEVICE "
                                     "for this run, as --port %1=DEVICE does.")
-                                     .arg(startingComNumber),
-                                 QCoreApplication::translate("CommandLine", "[DEVICE]"));
+            .arg(startingComNumber),
+        QCoreApplication::translate("CommandLine", "[DEVICE]"));
 
     if (!parser.parse(arguments))
         return mistake(parser.errorText());
@@ -111,9 +121,11 @@ CommandLine readCommandLine(const QStringList& arguments)
         return answer(QStringLiteral("telmur-terminal " TELMUR_VERSION "\n"));
     const QStringList devices = parser.positionalArguments();
     if (devices.size() > 1)
-        return mistake(QCoreApplication::translate("CommandLine", "one DEVICE at most, for COM%1 ('%2' and '%3' given); give other COM "
-                          "numbers theirs with --port N=DEVICE")
-                           .arg(QString::number(startingComNumber), devices[0], devices[1]));
+        return mistake(
+            QCoreApplication::translate("CommandLine",
+                                        "one DEVICE at most, for COM%1 ('%2' and '%3' given); give other COM "
+                                        "numbers theirs with --port N=DEVICE")
+                .arg(QString::number(startingComNumber), devices[0], devices[1]));
 
     CommandLine line;
     if (parser.isSet(options.log)) {
@@ -129,12 +141,17 @@ CommandLine readCommandLine(const QStringList& arguments)
     for (const QString& value : parser.values(options.port)) {
         QPair<int, QString> assignment;
         if (!readPortAssignment(value, assignment))
-            return mistake(QCoreApplication::translate("CommandLine", "--port %1: expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0").arg(value));
+            return mistake(QCoreApplication::translate(
+                               "CommandLine",
+                               "--port %1: expected N=DEVICE with N from 0 to 7, e.g. --port 2=/dev/ttyUSB0")
+                               .arg(value));
         if (const QString why = deviceProblem(assignment.second); !why.isEmpty())
             return mistake("--port " + value + ": " + why);
         if (!devices.isEmpty() && assignment.first == startingComNumber)
-            return mistake(QCoreApplication::translate("CommandLine", "both DEVICE (%1) and --port %2 say what COM%3 means; give one of them")
-                               .arg(devices[0], value, QString::number(startingComNumber)));
+            return mistake(
+                QCoreApplication::translate(
+                    "CommandLine", "both DEVICE (%1) and --port %2 say what COM%3 means; give one of them")
+                    .arg(devices[0], value, QString::number(startingComNumber)));
         line.ports << assignment;
     }
     if (!devices.isEmpty()) {

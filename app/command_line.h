@@ -11,14 +11,14 @@
 struct CommandLine {
     enum class Outcome { RunWindow, ExitNow };
     Outcome outcome = Outcome::RunWindow;
-    int exitCode = 0;       // with ExitNow: 0 after --help/--version, 2 after a bad option
-    QString forStdout;      // what to print before exiting
+    int exitCode = 0;   // with ExitNow: 0 after --help/--version, 2 after a bad option
+    QString forStdout;  // what to print before exiting
     QString forStderr;
     QList<QPair<int, QString>> ports;  // --port N=DEVICE, in order, then DEVICE alone as COM2
     bool listPorts = false;            // --list-ports: print them and exit
-    QString logFile;        // --log: where received bytes are appended; empty for none
-    QString timestampLogFile;  // --log-timestamps: where each received chunk is appended
-                               // as a line, its time and its bytes in hex; empty for none
+    QString logFile;                   // --log: where received bytes are appended; empty for none
+    QString timestampLogFile;          // --log-timestamps: where each received chunk is appended
+                                       // as a line, its time and its bytes in hex; empty for none
 };
 
 // Reads the arguments (arguments[0] is the program). Never touches a display.

@@ -60,8 +60,7 @@ bool reachesWayland()
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool reached =
-        socket >= 0
-        && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        socket >= 0 && ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (socket >= 0)
         ::close(socket);
     return reached;
@@ -71,18 +70,19 @@ bool reachesWayland()
 QString whyUnreachable()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
-        return QCoreApplication::translate("CommandLine",
-                                           "telmur-terminal: cannot reach the X display '%1' that DISPLAY names; "
-                                           "set DISPLAY (or WAYLAND_DISPLAY) to a running display\n")
+        return QCoreApplication::translate(
+                   "CommandLine", "telmur-terminal: cannot reach the X display '%1' that DISPLAY names; "
+                                  "set DISPLAY (or WAYLAND_DISPLAY) to a running display\n")
             .arg(qEnvironmentVariable("DISPLAY"));
     if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return QCoreApplication::translate("CommandLine",
-                                           "telmur-terminal: cannot reach the Wayland display '%1' that "
-                                           "WAYLAND_DISPLAY names; set WAYLAND_DISPLAY (or DISPLAY) to a running display\n")
+        return QCoreApplication::translate(
+                   "CommandLine",
+                   "telmur-terminal: cannot reach the Wayland display '%1' that "
+                   "WAYLAND_DISPLAY names; set WAYLAND_DISPLAY (or DISPLAY) to a running display\n")
             .arg(qEnvironmentVariable("WAYLAND_DISPLAY"));
-    return QCoreApplication::translate("CommandLine",
-                                       "telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
-                                       "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
+    return QCoreApplication::translate(
+        "CommandLine", "telmur-terminal: no display to show the window on; set DISPLAY (X11) or "
+                       "WAYLAND_DISPLAY (Wayland), e.g. by logging in with ssh -X\n");
 }
 
 }  // namespace
@@ -103,10 +103,7 @@ DisplayCheck::DisplayCheck()
     unreachable_ = whyUnreachable();
 }
 
-DisplayCheck::~DisplayCheck()
-{
-    release();
-}
+DisplayCheck::~DisplayCheck() { release(); }
 
 void DisplayCheck::release()
 {

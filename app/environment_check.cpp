@@ -17,12 +17,13 @@ QString environmentWarnings(const QProcessEnvironment& environment)
     for (const QString& name : names) {
         const QString device = environment.value(name);
         if (!windowsNumber.match(name).hasMatch())
-            warnings += "telmur-terminal: "
-                        + QCoreApplication::translate(
-                              "CommandLine",
-                              "%1 is not used: the window's COM numbers go from 0 to 7 (TELMUR_COM0 to TELMUR_COM7)")
-                              .arg(name)
-                        + u'\n';
+            warnings +=
+                "telmur-terminal: "
+                + QCoreApplication::translate(
+                      "CommandLine",
+                      "%1 is not used: the window's COM numbers go from 0 to 7 (TELMUR_COM0 to TELMUR_COM7)")
+                      .arg(name)
+                + u'\n';
         else if (const QString why = deviceProblem(device); !device.isEmpty() && !why.isEmpty())
             warnings += "telmur-terminal: " + name + "=" + device + ": " + why + "\n";
     }

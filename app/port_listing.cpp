@@ -15,16 +15,20 @@ QString portListing()
     QString listing;
     for (int n = 0; n < 8; ++n) {
         std::int32_t state = 0;
-        const QStringList meaning =
-            libraryText([&](char* text, std::int32_t size) { state = COMMEANING(n, text, size); return 0; })
-                .split('\n');
+        const QStringList meaning = libraryText([&](char* text, std::int32_t size) {
+                                        state = COMMEANING(n, text, size);
+                                        return 0;
+                                    }).split('\n');
         if (state == -2)
             continue;
         listing += meaning.join("\n    ") + "\n";
         for (const QString& port : presentPorts) {
             const QStringList fields = port.split('\t');
-            if (fields.size() >= 4 && !fields[2].isEmpty() && meaning.first().startsWith(QStringLiteral("COM%1 = %2").arg(n).arg(fields[1])))
-                listing += "    " + QCoreApplication::translate("PortListing", "in any socket: %1").arg(fields[2]) + u'\n';
+            if (fields.size() >= 4 && !fields[2].isEmpty()
+                && meaning.first().startsWith(QStringLiteral("COM%1 = %2").arg(n).arg(fields[1])))
+                listing += "    "
+                           + QCoreApplication::translate("PortListing", "in any socket: %1").arg(fields[2])
+                           + u'\n';
         }
     }
     QStringList unnumbered;
@@ -34,14 +38,18 @@ QString portListing()
             unnumbered << "    " + fields[1] + (fields[3].isEmpty() ? "" : " (" + fields[3] + ")");
     }
     if (!unnumbered.isEmpty())
-        listing += QCoreApplication::translate("PortListing", "No COM number yet:") + u'\n' + unnumbered.join('\n') + u'\n';
+        listing += QCoreApplication::translate("PortListing", "No COM number yet:") + u'\n'
+                   + unnumbered.join('\n') + u'\n';
     if (presentPorts.isEmpty())
         listing += QCoreApplication::translate("PortListing", "No serial port is present.") + u'\n';
-    listing += QCoreApplication::translate("PortListing",
-                                           "Give a port a COM number with --port N=DEVICE, or in the window: "
-                                           "right-click the COM selector (or press its menu key) and pick the port.")
+    listing += QCoreApplication::translate(
+                   "PortListing", "Give a port a COM number with --port N=DEVICE, or in the window: "
+                                  "right-click the COM selector (or press its menu key) and pick the port.")
                + u'\n';
     std::int32_t kept = 1;
-    const QString keeping = libraryText([&kept](char* text, std::int32_t size) { kept = ASSIGNINFO(text, size); return 0; });
+    const QString keeping = libraryText([&kept](char* text, std::int32_t size) {
+        kept = ASSIGNINFO(text, size);
+        return 0;
+    });
     return kept == 0 ? listing + keeping + "\n" : listing;
 }

@@ -42,8 +42,7 @@ struct Measured {
     Search outcome;
 };
 
-template <typename Start>
-Measured measure(Start start)
+template <typename Start> Measured measure(Start start)
 {
     Measured best{1e9, start()};
     for (int run = 0; run < 3; ++run) {

@@ -32,8 +32,8 @@ struct Measured {
 void report(const std::string& name, const char* how, const Measured& m)
 {
     const double mib = m.bytes / bench::MiB;
-    std::printf("%-8s %-22s %5.1f MiB in %6.2f s = %7.2f MiB/s, CPU %.4f s per MiB, %s\n", name.c_str(), how, mib,
-                m.seconds, mib / m.seconds, m.cpu / mib, m.intact ? "all intact" : "LOST OR CHANGED");
+    std::printf("%-8s %-22s %5.1f MiB in %6.2f s = %7.2f MiB/s, CPU %.4f s per MiB, %s\n", name.c_str(), how,
+                mib, m.seconds, mib / m.seconds, m.cpu / mib, m.intact ? "all intact" : "LOST OR CHANGED");
     bench::figure("send." + name + "." + how + ".rate", mib / m.seconds);
     bench::figure("send." + name + "." + how + ".cpu", m.cpu / mib);
     bench::figure("send." + name + "." + how + ".intact", m.intact ? 1 : 0);

@@ -30,13 +30,15 @@ int main(int argc, char* argv[])
     for (int i = 0; i < 500; ++i) {
         QElapsedTimer clock;
         clock.start();
-        QTest::sendKeyEvent(QTest::KeyAction::Press, form.MemoTextOut, Qt::Key_A, QString("a"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Press, form.MemoTextOut, Qt::Key_A, QString("a"),
+                            Qt::NoModifier);
         pollfd ready{master, POLLIN, 0};
         poll(&ready, 1, 1000);
         micros.push_back(static_cast<double>(clock.nsecsElapsed()) / 1000.0);
         char byte = 0;
         [[maybe_unused]] auto got = ::read(master, &byte, 1);
-        QTest::sendKeyEvent(QTest::KeyAction::Release, form.MemoTextOut, Qt::Key_A, QString("a"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::KeyAction::Release, form.MemoTextOut, Qt::Key_A, QString("a"),
+                            Qt::NoModifier);
         if (i % 50 == 0)
             form.MemoTextOut->clear();
     }

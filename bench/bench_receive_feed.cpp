@@ -42,7 +42,8 @@ double tick(QApplication& app, TForm1& form, const QByteArray& chunk)
 void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
 {
     const qsizetype chunkSize = 256 * 1024;
-    const qsizetype chunksPerPoint = 4;  // the cost at a point is the least of these, the others met other load
+    const qsizetype chunksPerPoint =
+        4;  // the cost at a point is the least of these, the others met other load
     const qsizetype total = mebibytes * 1024 * 1024 + chunksPerPoint * chunkSize;
     const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
     TForm1 form;
@@ -87,7 +88,8 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     bench::figure(at + "cost0", atEmpty);
     bench::figure(at + "costEnd", costAt(mebibytes));
     bench::figure(at + "flat", farthest * 100);
-    bench::figure(at + "complete", form.MemoBinIn->characterCount() == bench::decimalCharacters(data) ? 1 : 0);
+    bench::figure(at + "complete",
+                  form.MemoBinIn->characterCount() == bench::decimalCharacters(data) ? 1 : 0);
 
     // "Hexadezimal" with all of it received: every line is measured once,
     // and the rows in sight drawn.

@@ -151,7 +151,8 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
     bench::figure(at + "complete", form.MemoBinIn->characterCount() == expected ? 1 : 0);
     bench::figure(at + "rate", static_cast<double>(total) / bench::MiB / seconds);
     bench::figure(at + "cpu", cpu / (static_cast<double>(total) / bench::MiB));
-    bench::figure(at + "pollRate", static_cast<double>(total) / bench::MiB / (static_cast<double>(ticks.nanoseconds) / 1e9));
+    bench::figure(at + "pollRate",
+                  static_cast<double>(total) / bench::MiB / (static_cast<double>(ticks.nanoseconds) / 1e9));
     bench::figure(at + "ticks", ticks.ticks);
     bench::figure(at + "memory", memory / static_cast<double>(total));
     bench::figure(at + "unresponsive", static_cast<double>(heartbeat.longestGap));
@@ -181,8 +182,8 @@ void steady(QApplication& app, int seconds)
         QElapsedTimer clock;
         clock.start();
         while (!stop) {
-            const auto due = std::min<qsizetype>(data.size(),
-                                                 static_cast<qsizetype>(clock.nsecsElapsed() / 1e9 * bytesPerSecond));
+            const auto due = std::min<qsizetype>(
+                data.size(), static_cast<qsizetype>(clock.nsecsElapsed() / 1e9 * bytesPerSecond));
             writeAll(window.line.master, data.constData() + written, due - written);
             written = due;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -234,7 +235,8 @@ LineRateRun sendAtLineRate(int master, const QByteArray& data, qsizetype share, 
             poll(&room, 1, 100);
             run.waited += std::chrono::duration<double>(std::chrono::steady_clock::now() - blocked).count();
         }
-        run.latest = std::max(run.latest, std::chrono::duration<double>(std::chrono::steady_clock::now() - due).count());
+        run.latest = std::max(run.latest,
+                              std::chrono::duration<double>(std::chrono::steady_clock::now() - due).count());
     }
     writerCpu = bench::threadCpuSeconds() - cpuBefore;
     return run;
@@ -266,7 +268,8 @@ bool lineRate(QApplication& app, int baud, int seconds)
     QEventLoop shown;
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, [&] {
-        if ((sent && window.form.MemoBinIn->characterCount() >= expected) || clock.elapsed() > 10000 + seconds * 4000)
+        if ((sent && window.form.MemoBinIn->characterCount() >= expected)
+            || clock.elapsed() > 10000 + seconds * 4000)
             shown.quit();
     });
     done.start(20);
@@ -309,7 +312,8 @@ int main(int argc, char* argv[])
     } else if (argc == 4 && std::strcmp(argv[1], "rate") == 0) {
         lineRate(app, std::max(1200, std::atoi(argv[2])), std::max(1, std::atoi(argv[3])));
     } else {
-        std::fprintf(stderr, "usage: %s flood text|random MIB | steady SECONDS | rates SECONDS | rate BAUD SECONDS\n",
+        std::fprintf(stderr,
+                     "usage: %s flood text|random MIB | steady SECONDS | rates SECONDS | rate BAUD SECONDS\n",
                      argv[0]);
         return 2;
     }

@@ -51,8 +51,8 @@ void run(const char* scheme, const QString& accepter)
     double seconds = clock.elapsed() / 1000.0;
     cpu = bench::threadCpuSeconds() - cpu;
     std::printf("%-8s board to terminal: %.1f MiB in %.2f s = %.2f MiB/s, %s; CPU %.3f s per MiB\n", scheme,
-                got / 1048576.0, seconds, got / 1048576.0 / seconds, intact && got == total ? "all intact" : "LOST OR CHANGED",
-                cpu / (got / 1048576.0));
+                got / 1048576.0, seconds, got / 1048576.0 / seconds,
+                intact && got == total ? "all intact" : "LOST OR CHANGED", cpu / (got / 1048576.0));
 
     const qsizetype sent = 1024 * 1024;
     cpu = bench::threadCpuSeconds();

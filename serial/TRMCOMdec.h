@@ -203,5 +203,4 @@ std::int32_t LOGTIMESTAMPS(const char* path);
 // loop:// the time the bytes were sent. After CLOSECOM or a device that
 // went away it still tells the last byte's time.
 std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch);
-
 }

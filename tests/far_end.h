@@ -55,7 +55,8 @@ public:
     {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            const ssize_t n =
+                ::write(master_, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
             if (n > 0) {
                 done += n;
             } else {
@@ -75,7 +76,8 @@ public:
             pollfd ready{master_, POLLIN, 0};
             if (poll(&ready, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 100))) != 1)
                 continue;
-            const ssize_t n = ::read(master_, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(count - got.size())));
+            const ssize_t n = ::read(
+                master_, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(count - got.size())));
             if (n > 0)
                 got.append(buffer, n);
         }

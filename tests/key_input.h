@@ -10,9 +10,10 @@
 inline void press(QWidget* widget, const QString& key)
 {
     static const std::map<QString, Qt::Key> named = {
-        {"Enter", Qt::Key_Return}, {"Backspace", Qt::Key_Backspace}, {"Esc", Qt::Key_Escape},
-        {"Delete", Qt::Key_Delete}, {"Left", Qt::Key_Left},          {"Home", Qt::Key_Home},
-        {"F5", Qt::Key_F5},         {"Tab", Qt::Key_Tab}};
+        {"Enter", Qt::Key_Return}, {"Backspace", Qt::Key_Backspace},
+        {"Esc", Qt::Key_Escape},   {"Delete", Qt::Key_Delete},
+        {"Left", Qt::Key_Left},    {"Home", Qt::Key_Home},
+        {"F5", Qt::Key_F5},        {"Tab", Qt::Key_Tab}};
     if (auto found = named.find(key); found != named.end()) {
         QTest::keyClick(widget, found->second);
     } else if (key.startsWith("Ctrl+")) {
@@ -22,8 +23,8 @@ inline void press(QWidget* widget, const QString& key)
     } else {
         // Carries the text itself, so characters outside ASCII arrive as typed.
         const QChar c = key[0];
-        const auto code = c.toUpper().unicode() < 128 ? static_cast<Qt::Key>(c.toUpper().unicode())
-                                                      : Qt::Key_unknown;
+        const auto code =
+            c.toUpper().unicode() < 128 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown;
         QTest::sendKeyEvent(QTest::KeyAction::Press, widget, code, key, Qt::NoModifier);
         QTest::sendKeyEvent(QTest::KeyAction::Release, widget, code, key, Qt::NoModifier);
     }

@@ -20,7 +20,16 @@
 
 class Rfc2217TestServer {
 public:
-    enum : std::uint8_t { Se = 240, Sb = 250, Will = 251, Wont = 252, Do = 253, Dont = 254, Iac = 255, ComPort = 44 };
+    enum : std::uint8_t {
+        Se = 240,
+        Sb = 250,
+        Will = 251,
+        Wont = 252,
+        Do = 253,
+        Dont = 254,
+        Iac = 255,
+        ComPort = 44
+    };
 
     Rfc2217TestServer()
     {
@@ -174,8 +183,8 @@ private:
     void sendRaw(const std::vector<std::uint8_t>& bytes)
     {
         std::lock_guard lock(mutex_);
-        if (client_ >= 0)
-            [[maybe_unused]] auto sent = send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (client_ >= 0) [[maybe_unused]]
+            auto sent = send(client_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     }
 
     int listener_ = -1;

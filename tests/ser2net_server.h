@@ -32,7 +32,8 @@ inline bool listensOnLoopback(quint16 port)
     QFile table("/proc/net/tcp");
     if (!table.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray wanted = QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray wanted =
+        QByteArray("0100007F:") + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() > 3 && fields[1] == wanted && fields[3] == "0A")

@@ -71,8 +71,7 @@ void AccessibilityTest::decimalViewReadsAsText()
     QCOMPARE(text->text(3, 5), QString("73"));
     QCOMPARE(text->text(9, 100), QString("10 "));
     int start = -1, end = -1;
-    QCOMPARE(text->textAtOffset(4, QAccessible::WordBoundary, &start, &end).trimmed(),
-             QString("73"));
+    QCOMPARE(text->textAtOffset(4, QAccessible::WordBoundary, &start, &end).trimmed(), QString("73"));
     QCOMPARE(start, 3);
 }
 
@@ -152,7 +151,8 @@ void AccessibilityTest::aFloodIsToldAsItsNewestLines()
     const NewTextTracker::Change anew = decimal.look(form->MemoBinIn->lines());
     QVERIFY(anew.emptied);
     checkTold(anew.added, form->MemoBinIn->toPlainText(), form->MemoBinIn->toPlainText().size());
-    checkTold(announcedSince(text, {0, 0}), form->MemoTextIn->toPlainText(), form->MemoTextIn->toPlainText().size());
+    checkTold(announcedSince(text, {0, 0}), form->MemoTextIn->toPlainText(),
+              form->MemoTextIn->toPlainText().size());
 }
 
 // Every offset a screen reader uses against the view's text: a line that
@@ -196,8 +196,7 @@ void AccessibilityTest::statusReasonComesWithShiftF1()
     auto form = freshWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    fake::library().word =
-        "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
+    fake::library().word = "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
     fake::library().openResult = 0;
     form->OpenClick();
     QCOMPARE(form->Success->toolTip(), QString::fromStdString(fake::library().word));

@@ -54,7 +54,8 @@ Search sliced(Search search, qint64 budget)
 
 // Checks next and previous from every position and the count against the
 // matches stated, whole and in slices.
-void checkAgainst(const ChunkList& list, const QByteArray& pattern, bool caseSensitive, const Matches& matches)
+void checkAgainst(const ChunkList& list, const QByteArray& pattern, bool caseSensitive,
+                  const Matches& matches)
 {
     const auto bytes = list.bytes();
     const Pattern compiled(pattern, caseSensitive);
@@ -68,8 +69,10 @@ void checkAgainst(const ChunkList& list, const QByteArray& pattern, bool caseSen
             QCOMPARE(n.found(), next);
             QCOMPARE(n.wrapped(), next >= 0 && next < p);
 
-            const auto before = std::find_if(matches.rbegin(), matches.rend(), [p](qint64 m) { return m < p; });
-            const qint64 previous = before != matches.rend() ? *before : (matches.isEmpty() ? -1 : matches.last());
+            const auto before =
+                std::find_if(matches.rbegin(), matches.rend(), [p](qint64 m) { return m < p; });
+            const qint64 previous =
+                before != matches.rend() ? *before : (matches.isEmpty() ? -1 : matches.last());
             const Search b = sliced(Search::previous(bytes, compiled, p), budget);
             QCOMPARE(b.found(), previous);
             QCOMPARE(b.wrapped(), previous >= p);
@@ -102,40 +105,50 @@ void ByteSearchTest::findsEachMatch_data()
     using Chunks = QList<QByteArray>;
     QTest::newRow("in one chunk") << Chunks{"xxabcxx"} << QByteArray("abc") << true << Matches{2};
     QTest::newRow("across a border") << Chunks{"xxab", "cyy"} << QByteArray("abc") << true << Matches{2};
-    QTest::newRow("across three chunks") << Chunks{"xa", "b", "cx"} << QByteArray("abc") << true << Matches{1};
-    QTest::newRow("chunks of one byte") << Chunks{"a", "b", "a", "b", "c"} << QByteArray("abc") << true << Matches{2};
+    QTest::newRow("across three chunks")
+        << Chunks{"xa", "b", "cx"} << QByteArray("abc") << true << Matches{1};
+    QTest::newRow("chunks of one byte")
+        << Chunks{"a", "b", "a", "b", "c"} << QByteArray("abc") << true << Matches{2};
     QTest::newRow("at the first byte") << Chunks{"abx", "yz"} << QByteArray("ab") << true << Matches{0};
     QTest::newRow("at the last byte") << Chunks{"xy", "zab"} << QByteArray("ab") << true << Matches{3};
     QTest::newRow("one byte at the last byte") << Chunks{"xyz"} << QByteArray("z") << true << Matches{2};
     QTest::newRow("the whole text") << Chunks{"ab", "c"} << QByteArray("abc") << true << Matches{0};
     QTest::newRow("overlapping") << Chunks{"aaa"} << QByteArray("aa") << true << Matches{0, 1};
-    QTest::newRow("overlapping across borders") << Chunks{"a", "a", "a"} << QByteArray("aa") << true << Matches{0, 1};
-    QTest::newRow("overlapping with a period") << Chunks{"abab", "ab"} << QByteArray("abab") << true << Matches{0, 2};
-    QTest::newRow("a shift past a partial match") << Chunks{"abcabcab"} << QByteArray("abcab") << true << Matches{0, 3};
-    QTest::newRow("many in a row") << Chunks{"xAxAx", "AxA"} << QByteArray("A") << true << Matches{1, 3, 5, 7};
+    QTest::newRow("overlapping across borders")
+        << Chunks{"a", "a", "a"} << QByteArray("aa") << true << Matches{0, 1};
+    QTest::newRow("overlapping with a period")
+        << Chunks{"abab", "ab"} << QByteArray("abab") << true << Matches{0, 2};
+    QTest::newRow("a shift past a partial match")
+        << Chunks{"abcabcab"} << QByteArray("abcab") << true << Matches{0, 3};
+    QTest::newRow("many in a row") << Chunks{"xAxAx", "AxA"} << QByteArray("A") << true
+                                   << Matches{1, 3, 5, 7};
     QTest::newRow("code 0 and 255") << Chunks{QByteArray("\0\xff\0", 3), QByteArray("\xff", 1)}
                                     << QByteArray("\0\xff", 2) << true << Matches{0, 2};
     QTest::newRow("no match") << Chunks{"hello", "world"} << QByteArray("xyz") << true << Matches{};
     QTest::newRow("pattern longer than the text") << Chunks{"ab"} << QByteArray("abc") << true << Matches{};
     QTest::newRow("nothing stored") << Chunks{} << QByteArray("a") << true << Matches{};
-    QTest::newRow("empty chunks between") << Chunks{"", "xa", "", "bx", ""} << QByteArray("ab") << true << Matches{1};
+    QTest::newRow("empty chunks between")
+        << Chunks{"", "xa", "", "bx", ""} << QByteArray("ab") << true << Matches{1};
     QTest::newRow("case kept") << Chunks{"Abc", "aBC", "abc"} << QByteArray("abc") << true << Matches{6};
-    QTest::newRow("case ignored") << Chunks{"Abc", "aBC", "abc"} << QByteArray("abc") << false << Matches{0, 3, 6};
-    QTest::newRow("ä finds Ä across a border") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4"
-                                                                                                "bc")
-                                               << false
-                                               << Matches{1, 4};
-    QTest::newRow("Ä kept apart from ä") << Chunks{"x\xc4", "BC\xe4", "bc"} << QByteArray("\xe4"
-                                                                                          "bc")
-                                         << true
-                                         << Matches{4};
+    QTest::newRow("case ignored") << Chunks{"Abc", "aBC", "abc"} << QByteArray("abc") << false
+                                  << Matches{0, 3, 6};
+    QTest::newRow("ä finds Ä across a border") << Chunks{"x\xc4", "BC\xe4", "bc"}
+                                               << QByteArray("\xe4"
+                                                             "bc")
+                                               << false << Matches{1, 4};
+    QTest::newRow("Ä kept apart from ä") << Chunks{"x\xc4", "BC\xe4", "bc"}
+                                         << QByteArray("\xe4"
+                                                       "bc")
+                                         << true << Matches{4};
     QTest::newRow("one letter in either case, far apart")
-        << Chunks{QByteArray(8, 'x') + "\xc4" + QByteArray(20, 'x') + "\xe4" + QByteArray(9, 'x')} << QByteArray("\xe4")
-        << false << Matches{8, 29};
-    QTest::newRow("Ö ö Ü ü É é") << Chunks{"\xd6\xf6\xdc\xfc\xc9\xe9"} << QByteArray("\xf6\xf6\xfc\xfc\xe9\xe9")
-                                 << false << Matches{0};
-    QTest::newRow("Š Œ Ž Ÿ") << Chunks{"\x8a\x8c\x8e\x9f"} << QByteArray("\x9a\x9c\x9e\xff") << false << Matches{0};
-    QTest::newRow("× and ÷ are no letters") << Chunks{"\xd7\xf7"} << QByteArray("\xf7") << false << Matches{1};
+        << Chunks{QByteArray(8, 'x') + "\xc4" + QByteArray(20, 'x') + "\xe4" + QByteArray(9, 'x')}
+        << QByteArray("\xe4") << false << Matches{8, 29};
+    QTest::newRow("Ö ö Ü ü É é") << Chunks{"\xd6\xf6\xdc\xfc\xc9\xe9"}
+                                 << QByteArray("\xf6\xf6\xfc\xfc\xe9\xe9") << false << Matches{0};
+    QTest::newRow("Š Œ Ž Ÿ") << Chunks{"\x8a\x8c\x8e\x9f"} << QByteArray("\x9a\x9c\x9e\xff") << false
+                             << Matches{0};
+    QTest::newRow("× and ÷ are no letters")
+        << Chunks{"\xd7\xf7"} << QByteArray("\xf7") << false << Matches{1};
     QTest::newRow("ß has no capital") << Chunks{"SS\xdf"} << QByteArray("\xdf") << false << Matches{2};
     QTest::newRow("digits and signs stay") << Chunks{"1!@"} << QByteArray("1!@") << false << Matches{0};
 }
@@ -169,7 +182,8 @@ void ByteSearchTest::agreesWithComparingAtEachPosition()
             at += size;
         }
         const bool caseSensitive = round % 2 == 0;
-        checkAgainst(ChunkList(spans(chunks)), pattern, caseSensitive, naiveMatches(text, pattern, caseSensitive));
+        checkAgainst(ChunkList(spans(chunks)), pattern, caseSensitive,
+                     naiveMatches(text, pattern, caseSensitive));
         if (QTest::currentTestFailed()) {
             qWarning() << "text" << text.toHex() << "pattern" << pattern.toHex() << "case" << caseSensitive;
             return;

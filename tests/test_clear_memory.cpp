@@ -20,10 +20,7 @@ constexpr qsizetype floodSize = 48 * 1024 * 1024;
 constexpr qsizetype tickSize = 1024 * 1024;
 
 // What the heap holds from the system, in use or free.
-qsizetype heapBytes()
-{
-    return static_cast<qsizetype>(mallinfo2().arena);
-}
+qsizetype heapBytes() { return static_cast<qsizetype>(mallinfo2().arena); }
 
 void flood(TForm1& form, qsizetype floodSize)
 {
@@ -67,8 +64,7 @@ void ClearMemoryTest::clearGivesTheFloodBackAfterTyping()
     form->ClearClick();
     QApplication::processEvents();
     const qsizetype typed = heapBytes();
-    qInfo("heap: %lld MB fed, %lld MB after Clear, %lld MB before",
-          fed >> 20, typed >> 20, before >> 20);
+    qInfo("heap: %lld MB fed, %lld MB after Clear, %lld MB before", fed >> 20, typed >> 20, before >> 20);
     QVERIFY2(typed - before < (fed - before) / 4, "Clear kept the flood's memory after typing");
 }
 

@@ -51,7 +51,9 @@ public:
 // An adapter that is only listed; nothing can open it.
 PresentPort listedAdapter(const std::string& name, const std::string& serial)
 {
-    return {"/dev/" + name, "/dev/serial/by-id/usb-Maker_" + serial, "Maker " + serial, serial, "/dev/" + name, false};
+    return {"/dev/" + name,    "/dev/serial/by-id/usb-Maker_" + serial,
+            "Maker " + serial, serial,
+            "/dev/" + name,    false};
 }
 
 // An adapter whose device is the pseudo-terminal behind path.
@@ -64,10 +66,7 @@ PresentPort openableAdapter(const QString& path, const std::string& serial)
 // COM2's platform port; only ever listed, never opened.
 const PresentPort builtInUart{"/dev/ttyS1", "", "built-in serial port", "/dev/ttyS1", "/dev/ttyS1", true};
 
-QString text(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
+QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // Polls as the window does, until the port is open or the time is up.
 bool reopens(trmcom::Port& port, int timeoutMs = 5000)
@@ -113,10 +112,7 @@ void ComNumbersTest::init()
     }
 }
 
-void ComNumbersTest::cleanup()
-{
-    trmcom::usePortCatalogue(nullptr);
-}
+void ComNumbersTest::cleanup() { trmcom::usePortCatalogue(nullptr); }
 
 void ComNumbersTest::meaningFollowsThePrecedence_data()
 {
@@ -127,28 +123,35 @@ void ComNumbersTest::meaningFollowsThePrecedence_data()
     QTest::addColumn<bool>("uartPresent");
     QTest::addColumn<QString>("device");
     QTest::addColumn<int>("source");
-    QTest::addColumn<int>("present");  // -1: cannot tell
+    QTest::addColumn<int>("present");   // -1: cannot tell
     QTest::addColumn<QString>("from");  // as the tool tips name it
 
     const int cl = int(Source::CommandLine), env = int(Source::Environment), kept = int(Source::Remembered),
               platform = int(Source::Platform), none = int(Source::None);
-    QTest::newRow("command line beats all") << "/dev/ttyACM0" << "/dev/ttyUSB9" << true << true << true
-                                            << "/dev/ttyACM0" << cl << 0
-                                            << "set on the command line (--port 2=/dev/ttyACM0)";
-    QTest::newRow("environment beats remembered") << "" << "/dev/ttyUSB0" << true << true << true
-                                                  << "/dev/ttyUSB0" << env << 1 << "set by the environment (TELMUR_COM2)";
-    QTest::newRow("remembered beats platform") << "" << "" << true << true << true << "/dev/ttyUSB0" << kept << 1
-                                               << "remembered for this device";
-    QTest::newRow("remembered, unplugged") << "" << "" << true << false << true << "/dev/ttyUSB7" << kept << 0
-                                            << "remembered for this device";
-    QTest::newRow("platform where its UART exists") << "" << "" << false << true << true << "/dev/ttyS1"
-                                                    << platform << 1 << "the platform's own port";
-    QTest::newRow("placeholder UART means nothing") << "" << "" << false << true << false << "" << none << -1
-                                                    << "no device of its own";
-    QTest::newRow("loop:// on the command line") << "loop://" << "" << true << true << true << "loop://" << cl << 1
-                                                 << "set on the command line (--port 2=loop://)";
-    QTest::newRow("loop:// in the environment") << "" << "loop://" << false << false << false << "loop://" << env << 1
-                                                 << "set by the environment (TELMUR_COM2)";
+    QTest::newRow("command line beats all") << "/dev/ttyACM0"
+                                            << "/dev/ttyUSB9" << true << true << true << "/dev/ttyACM0" << cl
+                                            << 0 << "set on the command line (--port 2=/dev/ttyACM0)";
+    QTest::newRow("environment beats remembered") << ""
+                                                  << "/dev/ttyUSB0" << true << true << true << "/dev/ttyUSB0"
+                                                  << env << 1 << "set by the environment (TELMUR_COM2)";
+    QTest::newRow("remembered beats platform")
+        << ""
+        << "" << true << true << true << "/dev/ttyUSB0" << kept << 1 << "remembered for this device";
+    QTest::newRow("remembered, unplugged")
+        << ""
+        << "" << true << false << true << "/dev/ttyUSB7" << kept << 0 << "remembered for this device";
+    QTest::newRow("platform where its UART exists")
+        << ""
+        << "" << false << true << true << "/dev/ttyS1" << platform << 1 << "the platform's own port";
+    QTest::newRow("placeholder UART means nothing")
+        << ""
+        << "" << false << true << false << "" << none << -1 << "no device of its own";
+    QTest::newRow("loop:// on the command line")
+        << "loop://"
+        << "" << true << true << true << "loop://" << cl << 1 << "set on the command line (--port 2=loop://)";
+    QTest::newRow("loop:// in the environment") << ""
+                                                << "loop://" << false << false << false << "loop://" << env
+                                                << 1 << "set by the environment (TELMUR_COM2)";
 }
 
 void ComNumbersTest::meaningFollowsThePrecedence()
@@ -186,16 +189,19 @@ void ComNumbersTest::toolTipSaysWhatTheNumberMeans_data()
     QTest::addColumn<bool>("remembered");
     QTest::addColumn<QStringList>("says");
 
-    QTest::newRow("remembered, present") << 1 << true
-        << QStringList{"COM2 = /dev/ttyUSB0 (Maker A0), present", "remembered"};
-    QTest::newRow("remembered, unplugged") << 0 << true
-        << QStringList{"COM2 = /dev/ttyUSB7 (Maker A0), not present", "remembered"};
-    QTest::newRow("nothing, one adapter free") << 1 << false
-        << QStringList{"COM2: no device of its own", "Open gives it /dev/ttyUSB0 (Maker A0)"};
-    QTest::newRow("nothing, two adapters free") << 2 << false
-        << QStringList{"no device of its own", "/dev/ttyUSB0 (Maker A0), /dev/ttyUSB1 (Maker A1)", "Right-click"};
+    QTest::newRow("remembered, present")
+        << 1 << true << QStringList{"COM2 = /dev/ttyUSB0 (Maker A0), present", "remembered"};
+    QTest::newRow("remembered, unplugged")
+        << 0 << true << QStringList{"COM2 = /dev/ttyUSB7 (Maker A0), not present", "remembered"};
+    QTest::newRow("nothing, one adapter free")
+        << 1 << false << QStringList{"COM2: no device of its own", "Open gives it /dev/ttyUSB0 (Maker A0)"};
+    QTest::newRow("nothing, two adapters free")
+        << 2 << false
+        << QStringList{"no device of its own", "/dev/ttyUSB0 (Maker A0), /dev/ttyUSB1 (Maker A1)",
+                       "Right-click"};
     QTest::newRow("nothing present") << 0 << false
-        << QStringList{"no device of its own", "No serial port is present", "TELMUR_COM2"};
+                                     << QStringList{"no device of its own", "No serial port is present",
+                                                    "TELMUR_COM2"};
 }
 
 void ComNumbersTest::toolTipSaysWhatTheNumberMeans()
@@ -204,7 +210,8 @@ void ComNumbersTest::toolTipSaysWhatTheNumberMeans()
     QFETCH(bool, remembered);
     QFETCH(QStringList, says);
     for (int i = 0; i < adapters; ++i)
-        catalogue_.ports.push_back(listedAdapter(std::string("ttyUSB").append(std::to_string(i)), std::string("A").append(std::to_string(i))));
+        catalogue_.ports.push_back(listedAdapter(std::string("ttyUSB").append(std::to_string(i)),
+                                                 std::string("A").append(std::to_string(i))));
     if (remembered)
         catalogue_.kept[2] = {"A0", "/dev/ttyUSB7", "Maker A0"};
 
@@ -244,11 +251,13 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
     catalogue_.ports.push_back(openableAdapter(link, "A1B2C3"));
     // A built-in port is the platform's, never given away. (Not a ttyS: no
     // COM number here may mean a port of the machine itself.)
-    catalogue_.ports.push_back({"/dev/ttyAMA0", "", "built-in serial port", "/dev/ttyAMA0", "/dev/ttyAMA0", true});
+    catalogue_.ports.push_back(
+        {"/dev/ttyAMA0", "", "built-in serial port", "/dev/ttyAMA0", "/dev/ttyAMA0", true});
 
     trmcom::Port port;
     QCOMPARE(port.open("COM2:1200,N,8,1"), 2);
-    QVERIFY2(text(port.message()).startsWith("COM2 = " + link + " (Maker A1B2C3), 1200 baud"), port.message().c_str());
+    QVERIFY2(text(port.message()).startsWith("COM2 = " + link + " (Maker A1B2C3), 1200 baud"),
+             port.message().c_str());
     QVERIFY2(text(port.message()).contains("now COM2"), port.message().c_str());
     const std::string lasts = otherAdapterIs == "not kept" ? "for this run only. " + notKept : "from now on";
     QVERIFY2(port.message().ends_with("keeps COM2 " + lasts), port.message().c_str());
@@ -268,7 +277,7 @@ void ComNumbersTest::twoAdaptersWithoutANumberGetNoneAndAreListed()
     QCOMPARE(port.open("COM2:1200,N,8,1"), 0);
     const QString why = text(port.message());
     for (const char* part : {"COM2: no device of its own", "2 adapters have no COM number",
-                                "/dev/ttyUSB0 (Maker A)", "/dev/ttyUSB1 (Maker B)", "Right-click", "--port 2="})
+                             "/dev/ttyUSB0 (Maker A)", "/dev/ttyUSB1 (Maker B)", "Right-click", "--port 2="})
         QVERIFY2(why.contains(part), qPrintable(why));
     QVERIFY(catalogue_.kept.empty());
 }
@@ -287,7 +296,8 @@ void ComNumbersTest::choosingMovesANumberAndFreesIt()
     QCOMPARE(text(trmcom::portListText()), QString("3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-Maker_A\tMaker A\n"
                                                    "4\tloop://\t\tthe loopback plug\n"));
 
-    QCOMPARE(trmcom::assignCom(5, "/dev/ttyUSB9"), trmcom::Assigned::Nothing);  // not present: nothing to stick to
+    QCOMPARE(trmcom::assignCom(5, "/dev/ttyUSB9"),
+             trmcom::Assigned::Nothing);                                   // not present: nothing to stick to
     QCOMPARE(trmcom::assignCom(8, "loop://"), trmcom::Assigned::Nothing);  // not one of the window's numbers
     QCOMPARE(trmcom::assignCom(3, ""), kept);
     QCOMPARE(trmcom::assignCom(4, ""), kept);
@@ -302,8 +312,9 @@ void ComNumbersTest::noSuchDeviceListsThePresentPortsAndHowToChoose()
     trmcom::Port port;
     QCOMPARE(port.open("COM2:1200,N,8,1"), 0);
     const QString why = text(port.message());
-    for (const char* part : {"no such device", "COM3 = /dev/ttyUSB0 (Maker A)",
-                                "/dev/ttyUSB1 (Maker B), no COM number", "Right-click the COM selector", "TELMUR_COM2"})
+    for (const char* part :
+         {"no such device", "COM3 = /dev/ttyUSB0 (Maker A)", "/dev/ttyUSB1 (Maker B), no COM number",
+          "Right-click the COM selector", "TELMUR_COM2"})
         QVERIFY2(why.contains(part), qPrintable(why));
 }
 

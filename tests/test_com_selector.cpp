@@ -13,7 +13,8 @@
 
 namespace {
 
-const std::string present = "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), present\nremembered for this device";
+const std::string present =
+    "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), present\nremembered for this device";
 
 QAction* actionNamed(QMenu& menu, const QString& text)
 {
@@ -74,7 +75,8 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
     QVERIFY(current->isChecked() && !numbered->isChecked() && !free->isChecked());
     // A text field's own menu stays on offer, in German as Qt's catalogue has it.
     const QList<QAction*> actions = menu->actions();
-    QVERIFY(std::any_of(actions.begin(), actions.end(), [](QAction* a) { return a->text().remove(u'&').contains("Einfügen"); }));
+    QVERIFY(std::any_of(actions.begin(), actions.end(),
+                        [](QAction* a) { return a->text().remove(u'&').contains("Einfügen"); }));
 
     free->trigger();
     actionNamed(*menu, "COM2 freigeben")->trigger();
@@ -91,10 +93,10 @@ void ComSelectorTest::choiceIsSaidAtOnceUnlessKept_data()
     const QString port = "/dev/ttyUSB1  Prolific PL2303";
     QTest::newRow("kept") << port << 1 << 1 << "";
     QTest::newRow("this run only") << port << 2 << 0 << "COM2 = /dev/ttyUSB1 gilt nur für diesen Lauf.";
-    QTest::newRow("freed for this run only") << "COM2 freigeben" << 2 << 0
-                                             << "COM2 ist nur für diesen Lauf freigegeben.";
-    QTest::newRow("device gone meanwhile") << port << 0 << 1
-                                           << "/dev/ttyUSB1 ist nicht mehr vorhanden; COM2 bleibt, wie es war.";
+    QTest::newRow("freed for this run only")
+        << "COM2 freigeben" << 2 << 0 << "COM2 ist nur für diesen Lauf freigegeben.";
+    QTest::newRow("device gone meanwhile")
+        << port << 0 << 1 << "/dev/ttyUSB1 ist nicht mehr vorhanden; COM2 bleibt, wie es war.";
 }
 
 void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
@@ -104,7 +106,8 @@ void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
     QFETCH(int, kept);
     QFETCH(QString, said);
     auto form = freshWindow();
-    const std::string why = "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
+    const std::string why =
+        "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
     fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
     fake::library().meanings[2] = {1, present};
     fake::library().keeping = {kept, kept ? "COM numbers are kept in ports.conf." : why};
@@ -142,7 +145,8 @@ void ComSelectorTest::menuOpensOnRightClick()
         }
     });
     QLineEdit* text = form->ComSel->lineEdit();
-    QContextMenuEvent click(QContextMenuEvent::Mouse, text->rect().center(), text->mapToGlobal(text->rect().center()));
+    QContextMenuEvent click(QContextMenuEvent::Mouse, text->rect().center(),
+                            text->mapToGlobal(text->rect().center()));
     QApplication::sendEvent(text, &click);
     QVERIFY2(shown.startsWith("COM2 =|/dev/ttyUSB1  Prolific PL2303|"), qPrintable(shown));
 }

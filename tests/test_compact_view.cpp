@@ -21,7 +21,6 @@
 #include <malloc.h>
 #endif
 
-
 class CompactViewTest : public QObject {
     Q_OBJECT
 private slots:

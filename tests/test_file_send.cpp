@@ -103,7 +103,8 @@ QByteArray allSent()
 QString endText(TForm1& window)
 {
     for (QLabel* label : window.findChildren<QLabel*>())
-        if (label->isVisible() && (label->text().startsWith("fertig") || label->text().startsWith("abgebrochen")))
+        if (label->isVisible()
+            && (label->text().startsWith("fertig") || label->text().startsWith("abgebrochen")))
             return label->text();
     return {};
 }
@@ -162,19 +163,20 @@ void FileSendTest::init()
     fake::library().logPolling = false;
 }
 
-void FileSendTest::cleanup()
-{
-    window_.reset();
-}
+void FileSendTest::cleanup() { window_.reset(); }
 
 void FileSendTest::memoMenusAreGermanAndOfferTheFile()
 {
     openPort();
     const QString redo = QKeySequence(QKeySequence::Redo).toString(QKeySequence::NativeText);
     // Key names in German too, as Qt's own catalogue words them.
-    const QStringList editing = {"&Rückgängig\tStrg+Z (aus)", "Wieder&herstellen\t" + redo + " (aus)",
-                                 "&Ausschneiden\tStrg+X (aus)", "&Kopieren\tStrg+C (aus)", "Einf&ügen\tStrg+V",
-                                 "&Löschen (aus)", "Alles aus&wählen\tStrg+A (aus)"};
+    const QStringList editing = {"&Rückgängig\tStrg+Z (aus)",
+                                 "Wieder&herstellen\t" + redo + " (aus)",
+                                 "&Ausschneiden\tStrg+X (aus)",
+                                 "&Kopieren\tStrg+C (aus)",
+                                 "Einf&ügen\tStrg+V",
+                                 "&Löschen (aus)",
+                                 "Alles aus&wählen\tStrg+A (aus)"};
     QStringList entries = menuEntries(window_->MemoTextOut);
     QCOMPARE(entries.mid(0, 4), editing.mid(0, 4));
     QCOMPARE(entries.mid(5), editing.mid(5) + QStringList{"&Datei senden…"});
@@ -228,10 +230,12 @@ void FileSendTest::pausesSplitTheBlocks_data()
     QTest::addColumn<int>("waits");  // at least, in ms
 
     QTest::newRow("none") << 0 << 0 << QList<QByteArray>{"ab\r\ncd\nef"} << 0;
-    QTest::newRow("after each byte") << 20 << 0 << QList<QByteArray>{"a", "b", "\r", "\n", "c", "d", "\n", "e", "f"}
+    QTest::newRow("after each byte") << 20 << 0
+                                     << QList<QByteArray>{"a", "b", "\r", "\n", "c", "d", "\n", "e", "f"}
                                      << 160;
     QTest::newRow("after each line end") << 0 << 50 << QList<QByteArray>{"ab\r", "\n", "cd\n", "ef"} << 150;
-    QTest::newRow("both") << 10 << 50 << QList<QByteArray>{"a", "b", "\r", "\n", "c", "d", "\n", "e", "f"} << 230;
+    QTest::newRow("both") << 10 << 50 << QList<QByteArray>{"a", "b", "\r", "\n", "c", "d", "\n", "e", "f"}
+                          << 230;
 }
 
 void FileSendTest::pausesSplitTheBlocks()
@@ -336,8 +340,10 @@ void FileSendTest::aFailingDeviceEndsTheSendWithTheCount()
     QVERIFY(sendUntilItEnds(SendSource::Kind::AsStored, write("big.bin", QByteArray(10000, 'x'))));
     // What the driver held went with the device: it is not counted.
     const qsizetype handed = allSent().size();
-    QCOMPARE(endText(*window_), QStringLiteral("abgebrochen nach %1 von 10000 Bytes: COM2 = /tmp/board went away "
-                                               "(the device hung up)").arg(handed - 5));
+    QCOMPARE(endText(*window_),
+             QStringLiteral("abgebrochen nach %1 von 10000 Bytes: COM2 = /tmp/board went away "
+                            "(the device hung up)")
+                 .arg(handed - 5));
     QCOMPARE(fake::callsWithoutPolling().last(), "TIMEOUTS(2)");
 }
 
@@ -428,8 +434,8 @@ void FileSendTest::durationTextReadsAsAPersonSaysIt_data()
     QTest::addColumn<int>("afterLine");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("1 MiB at 1200 7N2") << qint64(1048576) << qint64(0) << 1200 << 11.0 << 0 << 0
-                                       << "etwa 2 h 40 min";
+    QTest::newRow("1 MiB at 1200 7N2")
+        << qint64(1048576) << qint64(0) << 1200 << 11.0 << 0 << 0 << "etwa 2 h 40 min";
     QTest::newRow("a line at 9600 8N1") << qint64(64) << qint64(1) << 9600 << 10.0 << 0 << 0 << "unter 0,1 s";
     QTest::newRow("with pauses") << qint64(10) << qint64(2) << 115200 << 10.0 << 100 << 500 << "etwa 2,0 s";
     QTest::newRow("minutes") << qint64(7800) << qint64(0) << 1200 << 10.0 << 0 << 0 << "etwa 1 min 05 s";

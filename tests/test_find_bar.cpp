@@ -166,13 +166,15 @@ void FindBarTest::menuInsertsControlCodes()
     QStringList entries;
     for (QAction* action : menu.actions())
         entries << action->text().section(u'\t', 0, 0);
-    QCOMPARE(entries, (QStringList{"&Rückgängig", "Wieder&herstellen", "", "&Ausschneiden", "&Kopieren", "Einf&ügen",
-                                   "&Löschen", "", "Alles aus&wählen", "", "&Steuerzeichen einfügen"}));
+    QCOMPARE(entries,
+             (QStringList{"&Rückgängig", "Wieder&herstellen", "", "&Ausschneiden", "&Kopieren", "Einf&ügen",
+                          "&Löschen", "", "Alles aus&wählen", "", "&Steuerzeichen einfügen"}));
     const QList<QAction*> codes = menu.actions().last()->menu()->actions();
     QCOMPARE(codes.size(), 32);
     QCOMPARE(codes.first()->text(), u"␁  SOH (1)"_qs);
     QCOMPARE(codes.last()->text(), u"␡  DEL (127)"_qs);
-    const auto cr = std::find_if(codes.begin(), codes.end(), [](QAction* a) { return a->text() == u"␍  CR (13)"_qs; });
+    const auto cr =
+        std::find_if(codes.begin(), codes.end(), [](QAction* a) { return a->text() == u"␍  CR (13)"_qs; });
     QVERIFY(cr != codes.end());
     (*cr)->trigger();
     QCOMPARE(bar.field()->text(), u"OK␍"_qs);

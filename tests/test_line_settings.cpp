@@ -26,9 +26,12 @@ void LineSettingsTest::readsAGoodModeString_data()
     QTest::addColumn<char>("parity");
     QTest::addColumn<int>("bits");
     QTest::addColumn<StopBits>("stop");
-    QTest::newRow("start-up settings") << QByteArray("COM2:1200,N,7 ,2") << 2 << 1200u << 'N' << 7 << StopBits::Two;
-    QTest::newRow("blanks around fields") << QByteArray("COM1: 9600 , e ,8 , 1 ") << 1 << 9600u << 'E' << 8 << StopBits::One;
-    QTest::newRow("lower-case parity") << QByteArray("COM3:300,o,5,1.5") << 3 << 300u << 'O' << 5 << StopBits::OneAndHalf;
+    QTest::newRow("start-up settings")
+        << QByteArray("COM2:1200,N,7 ,2") << 2 << 1200u << 'N' << 7 << StopBits::Two;
+    QTest::newRow("blanks around fields")
+        << QByteArray("COM1: 9600 , e ,8 , 1 ") << 1 << 9600u << 'E' << 8 << StopBits::One;
+    QTest::newRow("lower-case parity")
+        << QByteArray("COM3:300,o,5,1.5") << 3 << 300u << 'O' << 5 << StopBits::OneAndHalf;
     QTest::newRow("mark") << QByteArray("COM4:115200,M,6,1") << 4 << 115200u << 'M' << 6 << StopBits::One;
     QTest::newRow("space") << QByteArray("COM0:250000,s,8,2") << 0 << 250000u << 'S' << 8 << StopBits::Two;
 }
@@ -64,8 +67,8 @@ void LineSettingsTest::refusesABadModeStringNamingTheField_data()
     QTest::newRow("unknown parity") << QByteArray("COM2:1200,X,7 ,2") << "parity \"X\"";
     // The mode string is in the terminal's code page, the reason in UTF-8.
     QTest::newRow("code page parity") << QByteArray("COM2:1200,\xf6,7 ,2") << "parity \"ö\"";
-    QTest::newRow("code page baud rate") << QByteArray("COM2:1200\x80,N,7 ,2")
-                                         << "mode string \"COM2:1200€,N,7 ,2\": baud rate \"1200€\"";
+    QTest::newRow("code page baud rate")
+        << QByteArray("COM2:1200\x80,N,7 ,2") << "mode string \"COM2:1200€,N,7 ,2\": baud rate \"1200€\"";
     QTest::newRow("four data bits") << QByteArray("COM2:1200,N,4,2") << "data bits \"4\"";
     QTest::newRow("nine data bits") << QByteArray("COM2:1200,N,9,2") << "data bits \"9\"";
     QTest::newRow("blank inside data bits") << QByteArray("COM2:1200,N,7 7,2") << "data bits \"7 7\"";

@@ -15,7 +15,11 @@ QString info()
 class LoopbackTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { qputenv("TELMUR_COM2", "loop://"); CLOSECOM(); }
+    void init()
+    {
+        qputenv("TELMUR_COM2", "loop://");
+        CLOSECOM();
+    }
     void everythingIsHarmlessWithNoPortOpen();
     void echoesEveryByteValue();
     void wiresTheModemLinesLikeALoopbackPlug();

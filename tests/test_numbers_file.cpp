@@ -21,10 +21,11 @@ Outcome readInPieces(const QByteArray& text, qsizetype pieceSize)
     std::vector<std::size_t> lineEnds;
     Outcome outcome;
     for (qsizetype at = 0; at < text.size() && outcome.good; at += pieceSize)
-        outcome.good = reader.read(std::string_view(text.constData() + at, std::min(pieceSize, text.size() - at)),
-                                   bytes, lineEnds);
+        outcome.good = reader.read(
+            std::string_view(text.constData() + at, std::min(pieceSize, text.size() - at)), bytes, lineEnds);
     outcome.good = outcome.good && reader.finish(bytes, lineEnds);
-    outcome.bytes = QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    outcome.bytes =
+        QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
     for (std::size_t end : lineEnds)
         outcome.lineEnds << static_cast<int>(end);
     outcome.bad = reader.bad();
@@ -54,17 +55,18 @@ void NumbersFileTest::sendsEachNumberAsAByte_data()
     QTest::newRow("one number") << QByteArray("65") << QByteArray("A") << QList<int>{1};
     QTest::newRow("every separator") << QByteArray("1 2\t3,4;5\n6\r\n7") << QByteArray("\1\2\3\4\5\6\7", 7)
                                      << QList<int>{5, 6, 7};
-    QTest::newRow("runs of separators") << QByteArray(" ,, ;\t 8 ;;, 9 ,") << QByteArray("\x08\x09")
-                                        << QList<int>{2};
-    QTest::newRow("the ends of the range") << QByteArray("0 255 000 0255") << QByteArray("\x00\xff\x00\xff", 4)
-                                           << QList<int>{4};
-    QTest::newRow("a comment ends a number") << QByteArray("12#13\n14 # 15 16\n# 17\n")
-                                             << QByteArray("\x0c\x0e") << QList<int>{1, 2};
-    QTest::newRow("a comment alone is no line end") << QByteArray("1\n# two\n3\n") << QByteArray("\1\3")
-                                                    << QList<int>{1, 2};
-    QTest::newRow("bad words in a comment") << QByteArray("7 # 256 -1 abc\n") << QByteArray("\7") << QList<int>{1};
-    QTest::newRow("no line break at the end") << QByteArray("1 2\n3 4") << QByteArray("\1\2\3\4")
-                                              << QList<int>{2, 4};
+    QTest::newRow("runs of separators")
+        << QByteArray(" ,, ;\t 8 ;;, 9 ,") << QByteArray("\x08\x09") << QList<int>{2};
+    QTest::newRow("the ends of the range")
+        << QByteArray("0 255 000 0255") << QByteArray("\x00\xff\x00\xff", 4) << QList<int>{4};
+    QTest::newRow("a comment ends a number")
+        << QByteArray("12#13\n14 # 15 16\n# 17\n") << QByteArray("\x0c\x0e") << QList<int>{1, 2};
+    QTest::newRow("a comment alone is no line end")
+        << QByteArray("1\n# two\n3\n") << QByteArray("\1\3") << QList<int>{1, 2};
+    QTest::newRow("bad words in a comment")
+        << QByteArray("7 # 256 -1 abc\n") << QByteArray("\7") << QList<int>{1};
+    QTest::newRow("no line break at the end")
+        << QByteArray("1 2\n3 4") << QByteArray("\1\2\3\4") << QList<int>{2, 4};
 }
 
 void NumbersFileTest::sendsEachNumberAsAByte()
@@ -98,11 +100,11 @@ void NumbersFileTest::stopsAtTheFirstTokenThatIsNoByte_data()
     QTest::newRow("a number run into a letter") << QByteArray("12x") << 1 << 1 << "12x" << false;
     QTest::newRow("the first of two") << QByteArray("300 400") << 1 << 1 << "300" << false;
     QTest::newRow("after CR LF lines") << QByteArray("1\r\n2\r\n  x") << 3 << 3 << "x" << false;
-    QTest::newRow("columns count characters") << QByteArray("# äöü\n\"ä\" Ä") << 2 << 1 << "\"ä\""
-                                              << false;
+    QTest::newRow("columns count characters") << QByteArray("# äöü\n\"ä\" Ä") << 2 << 1 << "\"ä\"" << false;
     QTest::newRow("after umlauts on the line") << QByteArray("#\nä; ü") << 2 << 1 << "ä" << false;
     QTest::newRow("a long token is shown cut") << QByteArray(45, 'a') << 1 << 1 << QString(40, u'a') << true;
-    QTest::newRow("at the very end, no line break") << QByteArray("1 2 3\n4 5 999") << 2 << 5 << "999" << false;
+    QTest::newRow("at the very end, no line break")
+        << QByteArray("1 2 3\n4 5 999") << 2 << 5 << "999" << false;
 }
 
 void NumbersFileTest::stopsAtTheFirstTokenThatIsNoByte()

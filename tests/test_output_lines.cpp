@@ -43,8 +43,8 @@ void OutputLinesTest::boxesBeforeOpenAreAppliedAgainByOpen()
     QTest::mouseClick(form->TXDsel, Qt::LeftButton);
     QTest::mouseClick(form->DTRsel, Qt::LeftButton);
     form->OpenClick();
-    QCOMPARE(fake::callsWithoutPolling(),
-             (QStringList{"TXD(1)", "DTR(1)", "OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "TXD(1)", "TIMEOUTS(2)"}));
+    QCOMPARE(fake::callsWithoutPolling(), (QStringList{"TXD(1)", "DTR(1)", "OPENCOM(COM2:1200,N,7 ,2)",
+                                                       "DTR(1)", "TXD(1)", "TIMEOUTS(2)"}));
 }
 
 void OutputLinesTest::resetPulsesDtrAndLeavesTheBox()

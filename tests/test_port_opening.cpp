@@ -37,17 +37,31 @@ void PortOpeningTest::opensWithTheModeStringOfTheSelectors_data()
     QTest::addColumn<int>("comNumber");
 
     const QString as = QString();  // as the window starts
-    QTest::newRow("start-up settings") << as << as << as << "COM2:1200,N,7 ,2" << "COM2 geöffnet" << 2;
-    QTest::newRow("9 wraps to 1") << "9" << as << as << "COM1:1200,N,7 ,2" << "COM1 geöffnet" << 1;
-    QTest::newRow("12 gives 4") << "12" << as << as << "COM4:1200,N,7 ,2" << "COM4 geöffnet" << 4;
-    QTest::newRow("letter gives 0") << "A3" << as << as << "COM0:1200,N,7 ,2" << "COM0 geöffnet" << 0;
-    QTest::newRow("x3 is hex 3") << "x3" << as << as << "COM3:1200,N,7 ,2" << "COM3 geöffnet" << 3;
-    QTest::newRow("-1 gives 7") << "-1" << as << as << "COM7:1200,N,7 ,2" << "COM7 geöffnet" << 7;
-    QTest::newRow("-1 and blank gives 1") << "-1 " << as << as << "COM1:1200,N,7 ,2" << "COM1 geöffnet" << 1;
-    QTest::newRow("empty port gives 0") << "" << as << as << "COM0:1200,N,7 ,2" << "COM0 geöffnet" << 0;
-    QTest::newRow("empty baud") << as << "" << as << "COM2:,N,7 ,2" << "COM2 geöffnet" << 2;
-    QTest::newRow("blanks kept") << as << " 9600 " << "e " << "COM2: 9600 ,e ,7 ,2" << "COM2 geöffnet" << 2;
-    QTest::newRow("code page text") << as << as << "ö" << "COM2:1200,ö,7 ,2" << "COM2 geöffnet" << 2;
+    QTest::newRow("start-up settings") << as << as << as << "COM2:1200,N,7 ,2"
+                                       << "COM2 geöffnet" << 2;
+    QTest::newRow("9 wraps to 1") << "9" << as << as << "COM1:1200,N,7 ,2"
+                                  << "COM1 geöffnet" << 1;
+    QTest::newRow("12 gives 4") << "12" << as << as << "COM4:1200,N,7 ,2"
+                                << "COM4 geöffnet" << 4;
+    QTest::newRow("letter gives 0") << "A3" << as << as << "COM0:1200,N,7 ,2"
+                                    << "COM0 geöffnet" << 0;
+    QTest::newRow("x3 is hex 3") << "x3" << as << as << "COM3:1200,N,7 ,2"
+                                 << "COM3 geöffnet" << 3;
+    QTest::newRow("-1 gives 7") << "-1" << as << as << "COM7:1200,N,7 ,2"
+                                << "COM7 geöffnet" << 7;
+    QTest::newRow("-1 and blank gives 1") << "-1 " << as << as << "COM1:1200,N,7 ,2"
+                                          << "COM1 geöffnet" << 1;
+    QTest::newRow("empty port gives 0") << "" << as << as << "COM0:1200,N,7 ,2"
+                                        << "COM0 geöffnet" << 0;
+    QTest::newRow("empty baud") << as << "" << as << "COM2:,N,7 ,2"
+                                << "COM2 geöffnet" << 2;
+    QTest::newRow("blanks kept") << as << " 9600 "
+                                 << "e "
+                                 << "COM2: 9600 ,e ,7 ,2"
+                                 << "COM2 geöffnet" << 2;
+    QTest::newRow("code page text") << as << as << "ö"
+                                    << "COM2:1200,ö,7 ,2"
+                                    << "COM2 geöffnet" << 2;
 }
 
 void PortOpeningTest::opensWithTheModeStringOfTheSelectors()
@@ -105,10 +119,14 @@ void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("picking");
-    QTest::newRow("a click in the opened list") << "7" << "list";
-    QTest::newRow("the typed text picked from the list") << "1" << "list";
-    QTest::newRow("arrow key") << "7" << "Down";
-    QTest::newRow("wheel") << "7" << "wheel";
+    QTest::newRow("a click in the opened list") << "7"
+                                                << "list";
+    QTest::newRow("the typed text picked from the list") << "1"
+                                                         << "list";
+    QTest::newRow("arrow key") << "7"
+                               << "Down";
+    QTest::newRow("wheel") << "7"
+                           << "wheel";
 }
 
 void PortOpeningTest::stopBitsTakeAnEntryPickedFromTheList()
@@ -161,8 +179,8 @@ void PortOpeningTest::setsTheCheckedLinesThenTheTimeout()
     form->RTSsel->setChecked(rts);
     form->TXDsel->setChecked(txd);
     form->OpenClick();
-    const QStringList expected = QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "COMINFO()"} + lineCalls
-                                 + QStringList{"TIMEOUTS(2)"};
+    const QStringList expected =
+        QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "COMINFO()"} + lineCalls + QStringList{"TIMEOUTS(2)"};
     QCOMPARE(fake::library().calls, expected);
     QVERIFY(form->Timer1->isActive());
 }

@@ -18,7 +18,18 @@
 
 namespace {
 
-enum class Found { Nothing, Empty, Own, Garbage, OwnThenGarbage, Folder, Fifo, Device, Unreadable, ReadOnlyFolder };
+enum class Found {
+    Nothing,
+    Empty,
+    Own,
+    Garbage,
+    OwnThenGarbage,
+    Folder,
+    Fifo,
+    Device,
+    Unreadable,
+    ReadOnlyFolder
+};
 
 const QByteArray ownFile = "[COM2]\ndescription=\"FTDI FT232R USB UART, A1B2C3\"\ndevice=/dev/ttyUSB0\n"
                            "identity=A1B2C3\n";
@@ -28,7 +39,8 @@ const QByteArray garbage = "root:x:0:0:root:/root:/bin/bash\n[COM1]\nidentity=x\
 bool place(Found found, const QString& path)
 {
     switch (found) {
-    case Found::Nothing: case Found::Device: return true;
+    case Found::Nothing:
+    case Found::Device: return true;
     case Found::Folder: return QDir().mkpath(path);
     case Found::Fifo: return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
     default: break;
@@ -37,7 +49,7 @@ bool place(Found found, const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray text = found == Found::Own || found >= Found::Unreadable ? ownFile
-                            : found == Found::Garbage        ? garbage
+                            : found == Found::Garbage                         ? garbage
                             : found == Found::OwnThenGarbage ? ownFile + "\nexport PATH=/tmp\n"
                                                              : QByteArray();
     if (file.write(text) != text.size())
@@ -57,8 +69,7 @@ QByteArray bytesOf(const QString& path)
 }
 
 // What a library function writes, and what it returns.
-template <typename Call>
-std::pair<std::int32_t, QString> asked(Call call)
+template <typename Call> std::pair<std::int32_t, QString> asked(Call call)
 {
     QByteArray text(4096, '\0');
     const std::int32_t result = call(text.data(), static_cast<std::int32_t>(text.size()));
@@ -95,8 +106,8 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile_data()
                                         << "holds more than the terminal's COM numbers (line 1 ";
     QTest::newRow("own, then garbage: untouched") << int(Found::OwnThenGarbage) << false << thisRunOnly
                                                   << "holds more than the terminal's COM numbers (line 6 ";
-    QTest::newRow("link to a foreign file: untouched") << int(Found::Garbage) << true << thisRunOnly
-                                                       << "holds more than the terminal's COM numbers";
+    QTest::newRow("link to a foreign file: untouched")
+        << int(Found::Garbage) << true << thisRunOnly << "holds more than the terminal's COM numbers";
     QTest::newRow("folder") << int(Found::Folder) << false << thisRunOnly << "is a folder";
     QTest::newRow("fifo") << int(Found::Fifo) << false << thisRunOnly << "is a named pipe";
     QTest::newRow("link to a fifo") << int(Found::Fifo) << true << thisRunOnly << "is a named pipe";
@@ -104,8 +115,8 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile_data()
     QTest::newRow("link to a device") << int(Found::Device) << true << thisRunOnly << "is a device";
     QTest::newRow("unreadable") << int(Found::Unreadable) << false << thisRunOnly
                                 << "cannot be read (Permission denied)";
-    QTest::newRow("folder not writable") << int(Found::ReadOnlyFolder) << false << thisRunOnly
-                                         << "cannot be locked";
+    QTest::newRow("folder not writable")
+        << int(Found::ReadOnlyFolder) << false << thisRunOnly << "cannot be locked";
 }
 
 void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
@@ -128,7 +139,8 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     // through the link of the device row would land on /dev/null itself.
     const auto restore = qScopeGuard([&] {
         if (Found(found) == Found::ReadOnlyFolder)
-            QFile::setPermissions(QFileInfo(path).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(QFileInfo(path).path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         if (Found(found) == Found::Unreadable)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     });
@@ -140,14 +152,16 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
 
     const std::int32_t assigned = ASSIGNCOM(3, "loop://");
 
-    const auto [state, meaning] = asked([](char* text, std::int32_t size) { return COMMEANING(3, text, size); });
+    const auto [state, meaning] =
+        asked([](char* text, std::int32_t size) { return COMMEANING(3, text, size); });
     QCOMPARE(state, 1);  // given, whether kept or for this run only
     QVERIFY2(meaning.startsWith("COM3 = loop://"), qPrintable(meaning));
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     const auto [kept, keeping] = asked(ASSIGNINFO);
     if (reason.isEmpty()) {
         const QByteArray after = bytesOf(target);
-        QVERIFY2(after.contains("[COM3]\ndescription=\ndevice=loop://\nidentity=loop://\n"), after.constData());
+        QVERIFY2(after.contains("[COM3]\ndescription=\ndevice=loop://\nidentity=loop://\n"),
+                 after.constData());
         QVERIFY2(after.startsWith(before), after.constData());
         QCOMPARE(assigned, result);
         QCOMPARE(kept, 1);
@@ -160,7 +174,8 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     QCOMPARE(assigned, result);
     QCOMPARE(kept, 0);
     const QString subject = throughLink ? path + " (a link to " + target + ")" : path;
-    QVERIFY2(keeping.startsWith("COM numbers cannot be kept: " + subject + " " + reason), qPrintable(keeping));
+    QVERIFY2(keeping.startsWith("COM numbers cannot be kept: " + subject + " " + reason),
+             qPrintable(keeping));
     QVERIFY2(keeping.contains("last for this run only"), qPrintable(keeping));
 }
 

@@ -84,7 +84,8 @@ public:
             ::close(ready[0]);
             ::close(release[1]);
             const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-            const bool holds = fd >= 0 && (claim == Exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX | LOCK_NB)) == 0;
+            const bool holds =
+                fd >= 0 && (claim == Exclusive ? ioctl(fd, TIOCEXCL) : flock(fd, LOCK_EX | LOCK_NB)) == 0;
             const char answer = holds ? 'y' : 'n';
             [[maybe_unused]] ssize_t done = ::write(ready[1], &answer, 1);
             char nothing;
@@ -114,10 +115,7 @@ private:
 };
 
 // How a reason names a program of this test.
-QString named(pid_t pid)
-{
-    return QStringLiteral("test_posix_port (pid %1)").arg(pid);
-}
+QString named(pid_t pid) { return QStringLiteral("test_posix_port (pid %1)").arg(pid); }
 
 QByteArray readFrom(int fd, qsizetype count, int timeoutMs = 5000)
 {
@@ -231,7 +229,8 @@ void PosixPortTest::sayWhatAPseudoTerminalCannotDo()
 {
     QVERIFY(OPENCOM("COM2:1200,N,7 ,2") > 0);
     // The input boxes stay empty; the tool tip says why, beside the settings that do not apply.
-    QVERIFY2(info().contains("pseudo-terminal: no modem lines") && info().contains("7N asked for does not apply"),
+    QVERIFY2(info().contains("pseudo-terminal: no modem lines")
+                 && info().contains("7N asked for does not apply"),
              qPrintable(info()));
     QCOMPARE(CTS(), -1);
     QCOMPARE(DSR(), -1);
@@ -553,14 +552,17 @@ void PosixPortTest::reportsPermissionDenied_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("said");
     QTest::addColumn<QStringList>("notSaid");
-    QTest::newRow("the group dialout") << 0660 << "dialout"
-                                       << QStringList{"group dialout", "sudo usermod -aG dialout $USER", "ls -l "}
-                                       << QStringList{"owner"};
+    QTest::newRow("the group dialout")
+        << 0660 << "dialout" << QStringList{"group dialout", "sudo usermod -aG dialout $USER", "ls -l "}
+        << QStringList{"owner"};
     QTest::newRow("another group") << 0660 << "plugdev"
                                    << QStringList{"group plugdev", "sudo usermod -aG plugdev $USER", "ls -l "}
                                    << QStringList{"dialout"};
     QTest::newRow("its owner only") << 0600 << QString()
-                                    << QStringList{"only its owner (" + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name) + ") may use it", "ls -l "}
+                                    << QStringList{"only its owner ("
+                                                       + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name)
+                                                       + ") may use it",
+                                                   "ls -l "}
                                     << QStringList{"dialout", "usermod"};
     QTest::newRow("no one") << 0000 << QString() << QStringList{"lets no one read and write it", "ls -l "}
                             << QStringList{"dialout", "usermod"};
@@ -599,7 +601,8 @@ void PosixPortTest::reportsPermissionDenied()
         }
         ~AsNobody()
         {
-            if (changed && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0))
+            if (changed
+                && (seteuid(0) != 0 || setegid(0) != 0 || setgroups(groups.size(), groups.data()) != 0))
                 qFatal("cannot become root again");
             OVERRIDECOM(2, nullptr);
         }
@@ -630,15 +633,16 @@ void PosixPortTest::explainsWhyItCannotOpen_data()
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QStringList>("reason");
     QTest::newRow("no such device") << QByteArray("/dev/telmur-nothing") << QByteArray("COM2:1200,N,8,1")
-                                    << QStringList{"COM2 = /dev/telmur-nothing", "no such device", "TELMUR_COM"};
+                                    << QStringList{"COM2 = /dev/telmur-nothing", "no such device",
+                                                   "TELMUR_COM"};
     QTest::newRow("not a serial device") << QByteArray("/dev/null") << QByteArray("COM2:1200,N,8,1")
                                          << QStringList{"/dev/null", "not a serial device"};
-    QTest::newRow("1.5 stop bits with 8 data bits") << QByteArray() << QByteArray("COM2:1200,N,8,1.5")
-                                                    << QStringList{"1.5 stop bits", "5 data bits"};
+    QTest::newRow("1.5 stop bits with 8 data bits")
+        << QByteArray() << QByteArray("COM2:1200,N,8,1.5") << QStringList{"1.5 stop bits", "5 data bits"};
     QTest::newRow("bad baud field") << QByteArray() << QByteArray("COM2:12 00,N,8,1")
                                     << QStringList{"baud rate \"12 00\"", "Correct"};
-    QTest::newRow("bad parity field") << QByteArray() << QByteArray("COM2:1200,Q,8,1")
-                                      << QStringList{"parity \"Q\""};
+    QTest::newRow("bad parity field")
+        << QByteArray() << QByteArray("COM2:1200,Q,8,1") << QStringList{"parity \"Q\""};
 }
 
 void PosixPortTest::explainsWhyItCannotOpen()

@@ -32,10 +32,7 @@ void showAtTheEndOfALongText(QuietScrollBar& bar)
     }
 }
 
-QImage onScreen(QWidget& widget)
-{
-    return widget.screen()->grabWindow(widget.winId()).toImage();
-}
+QImage onScreen(QWidget& widget) { return widget.screen()->grabWindow(widget.winId()).toImage(); }
 
 }  // namespace
 

@@ -36,21 +36,25 @@ void ReadableToolTipTest::linesFitAndKeepPathsWhole_data()
     QTest::newRow("short") << "COM2 = /dev/ttyUSB0, 1200 baud, 7N2" << 600 << QStringList{}
                            << QStringList{"COM2 = /dev/ttyUSB0, 1200 baud, 7N2"} << QStringList{"COM2"};
     QTest::newRow("the remedy on its own line")
-        << "COM2 = /dev/ttyUSB0: permission denied: it belongs to the group dialout, which this login is not in. "
-           "Add your user to it (sudo usermod -aG dialout $USER) and log in again. Check with: ls -l /dev/ttyUSB0"
+        << "COM2 = /dev/ttyUSB0: permission denied: it belongs to the group dialout, which this login is not "
+           "in. "
+           "Add your user to it (sudo usermod -aG dialout $USER) and log in again. Check with: ls -l "
+           "/dev/ttyUSB0"
         << 300 << QStringList{} << QStringList{"/dev/ttyUSB0:", "usermod"}
         << QStringList{"COM2 =", "Add your user", "Check with"};
     QTest::newRow("a path with blanks and umlauts")
-        << "COM3 = " + blankPath + ": no such device (No such file or directory). Plug the adapter in, "
-           "or give COM3 another port: " + blankPath
+        << "COM3 = " + blankPath
+               + ": no such device (No such file or directory). Plug the adapter in, "
+                 "or give COM3 another port: "
+               + blankPath
         << 320 << QStringList{blankPath} << QStringList{blankPath} << QStringList{"Plug the adapter"};
     QTest::newRow("a path wider than the line")
         << "busy: picocom (pid 4242) holds /dev/serial/by-path/pci-0000:00:14.0-usb-0:1.4.3:1.0-port0 now"
         << 120 << QStringList{} << QStringList{"/dev/serial/by-path/pci-0000:00:14.0-usb-0:1.4.3:1.0-port0"}
         << QStringList{"busy:"};
-    QTest::newRow("lines given stay lines") << "COM2 = loop://\nthe log: /tmp/a b.log" << 600
-                                            << QStringList{"/tmp/a b.log"} << QStringList{"the log: /tmp/a b.log"}
-                                            << QStringList{"the log:"};
+    QTest::newRow("lines given stay lines")
+        << "COM2 = loop://\nthe log: /tmp/a b.log" << 600 << QStringList{"/tmp/a b.log"}
+        << QStringList{"the log: /tmp/a b.log"} << QStringList{"the log:"};
 }
 
 void ReadableToolTipTest::linesFitAndKeepPathsWhole()
@@ -69,10 +73,12 @@ void ReadableToolTipTest::linesFitAndKeepPathsWhole()
     for (const QString& line : lines)
         QVERIFY2(metrics.horizontalAdvance(line) <= width || whole.contains(line), qPrintable(all));
     for (const QString& piece : whole)
-        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(piece); }),
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.contains(piece); }),
                  qPrintable(piece + " broken in:\n" + all));
     for (const QString& start : beginsLine)
-        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(start); }),
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& line) { return line.startsWith(start); }),
                  qPrintable(start + " not at a line's start in:\n" + all));
 }
 

@@ -43,7 +43,8 @@ QByteArray receiveAll()
 }
 
 // The port's own word, which the log's line follows.
-const QString portWord = QStringLiteral("COM2 = loop://, 1200 baud, 8N1\nset by the environment (TELMUR_COM2)");
+const QString portWord =
+    QStringLiteral("COM2 = loop://, 1200 baud, 8N1\nset by the environment (TELMUR_COM2)");
 
 void send(const QByteArray& bytes)
 {
@@ -80,16 +81,10 @@ private:
 };
 
 // How the program names itself on stderr.
-QString programName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
+QString programName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 // The reading end of a FIFO, as `cat FIFO` holds it, without waiting for a writer.
-int openReader(const QString& fifo)
-{
-    return ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK);
-}
+int openReader(const QString& fifo) { return ::open(fifo.toLocal8Bit().constData(), O_RDONLY | O_NONBLOCK); }
 
 QByteArray readWaiting(int reader)
 {
@@ -102,10 +97,7 @@ QByteArray readWaiting(int reader)
 }
 
 int sigpipeCalls = 0;
-void countSigpipe(int)
-{
-    ++sigpipeCalls;
-}
+void countSigpipe(int) { ++sigpipeCalls; }
 
 bool sigpipePending()
 {
@@ -226,8 +218,7 @@ void ReceiveLogTest::cannotOpenIsSaidOnceAndThePortGoesOn()
         ::close(listener);
     }
     QCOMPARE(LOGFILE(path.toLocal8Bit().constData()), 0);
-    const QString expected = portWord + "\nnot logging: cannot open " + path
-                             + " for appending: " + cause;
+    const QString expected = portWord + "\nnot logging: cannot open " + path + " for appending: " + cause;
     QCOMPARE(info(), expected);
     send("on");
     QCOMPARE(receiveAll(), QByteArray("on"));
@@ -284,9 +275,7 @@ void ReceiveLogTest::aReaderThatGoesAwayStopsTheLogAndNoSignalKills()
     const QTemporaryDir here;
     QFETCH(QString, program);
     struct sigaction action {};
-    action.sa_handler = program == "handler"   ? countSigpipe
-                        : program == "ignored" ? SIG_IGN
-                                               : SIG_DFL;
+    action.sa_handler = program == "handler" ? countSigpipe : program == "ignored" ? SIG_IGN : SIG_DFL;
     struct sigaction before {};
     QCOMPARE(sigaction(SIGPIPE, &action, &before), 0);
     sigset_t sigpipe;
@@ -346,8 +335,8 @@ void ReceiveLogTest::aFifoWithoutReaderWaitsForItWithoutBlocking()
         ::close(rescuer);
     QVERIFY2(rescuer < 0, "LOGFILE waited for a reader of the FIFO");
     QCOMPARE(started, 1);
-    const QString waiting = portWord + "\nwaiting for a reader of " + fifo
-                            + "; bytes received until one opens it are not logged";
+    const QString waiting =
+        portWord + "\nwaiting for a reader of " + fifo + "; bytes received until one opens it are not logged";
     QCOMPARE(info(), waiting);
     send("before");
     QCOMPARE(receiveAll(), QByteArray("before"));

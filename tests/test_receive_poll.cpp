@@ -13,10 +13,7 @@ using Bytes = QList<int>;
 
 namespace {
 
-QString ctl(int code)
-{
-    return QString(QChar(char16_t(code == 127 ? 0x2421 : 0x2400 + code)));
-}
+QString ctl(int code) { return QString(QChar(char16_t(code == 127 ? 0x2421 : 0x2400 + code))); }
 
 void receive(TForm1& form, const Bytes& bytes)
 {
@@ -25,15 +22,9 @@ void receive(TForm1& form, const Bytes& bytes)
     form.Timer1Timer();
 }
 
-Bytes repeated(int byte, int times)
-{
-    return Bytes(times, byte);
-}
+Bytes repeated(int byte, int times) { return Bytes(times, byte); }
 
-QStringList linesOf(const QString& text)
-{
-    return text.split('\n');
-}
+QStringList linesOf(const QString& text) { return text.split('\n'); }
 
 }  // namespace
 
@@ -65,19 +56,19 @@ void ReceivePollTest::showsEachByteInBothViews_data()
 
     QTest::newRow("72 73 13 10") << Bytes{72, 73, 13, 10} << QStringList{"72 73 13 10 "}
                                  << QStringList{"HI" + ctl(13), ""} << 0 << 1;
-    QTest::newRow("a 0 adds nothing to the text") << Bytes{65, 0, 66} << QStringList{"65 0 66 "}
-                                                  << QStringList{"AB"} << 0 << 0;
-    QTest::newRow("10 only in the decimal view") << Bytes{10, 10} << QStringList{"10 10 "}
-                                                 << QStringList{""} << 0 << 0;
-    QTest::newRow("65 printable end the line") << repeated('x', 65)
-                                               << QStringList{} << QStringList{QString(65, 'x'), ""} << 3 << 1;
-    QTest::newRow("66th starts line 1") << repeated('x', 66) << QStringList{}
-                                        << QStringList{QString(65, 'x'), "x"} << 3 << 1;
+    QTest::newRow("a 0 adds nothing to the text")
+        << Bytes{65, 0, 66} << QStringList{"65 0 66 "} << QStringList{"AB"} << 0 << 0;
+    QTest::newRow("10 only in the decimal view")
+        << Bytes{10, 10} << QStringList{"10 10 "} << QStringList{""} << 0 << 0;
+    QTest::newRow("65 printable end the line")
+        << repeated('x', 65) << QStringList{} << QStringList{QString(65, 'x'), ""} << 3 << 1;
+    QTest::newRow("66th starts line 1")
+        << repeated('x', 66) << QStringList{} << QStringList{QString(65, 'x'), "x"} << 3 << 1;
     QTest::newRow("13 as 65th ends the line once") << repeated('x', 64) + Bytes{13} << QStringList{}
                                                    << QStringList{QString(64, 'x') + ctl(13), ""} << 3 << 1;
     QTest::newRow("13 as 66th starts a line of its own")
-        << repeated('x', 65) + Bytes{13} << QStringList{}
-        << QStringList{QString(65, 'x'), ctl(13), ""} << 3 << 2;
+        << repeated('x', 65) + Bytes{13} << QStringList{} << QStringList{QString(65, 'x'), ctl(13), ""} << 3
+        << 2;
     QTest::newRow("control codes drawn as pictures, one per byte")
         << Bytes{1, 9, 27, 31, 127} << QStringList{"1 9 27 31 127 "}
         << QStringList{ctl(1) + ctl(9) + ctl(27) + ctl(31) + ctl(127)} << 0 << 0;

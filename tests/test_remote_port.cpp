@@ -166,7 +166,8 @@ void RemotePortTest::boardReadsBackTheSettings()
     QTRY_VERIFY(trmcom::readBaud(board_->master(), readBaud) && readBaud == baud);
     QCOMPARE(bool(board_->lineSettings().c_cflag & CSTOPB), twoStopBits);
     const auto parsed = trmcom::parseModeString(mode.constData());
-    const QString described = QString::fromStdString(trmcom::describe(std::get<trmcom::LineSettings>(parsed)));
+    const QString described =
+        QString::fromStdString(trmcom::describe(std::get<trmcom::LineSettings>(parsed)));
     QCOMPARE(info(), "COM2 = " + server_->url() + ", " + described + fromEnvironment);
 }
 
@@ -237,10 +238,7 @@ void RemotePortTest::eachByteHasTheTimeThePollFoundIt()
     }
 }
 
-void RemotePortTest::sendsABlockIntactWithItsBytes255_data()
-{
-    passesAll256ByteValuesBothWays_data();
-}
+void RemotePortTest::sendsABlockIntactWithItsBytes255_data() { passesAll256ByteValuesBothWays_data(); }
 
 // Blocks of every byte value, 255 most of all (doubled on an RFC 2217 link),
 // handed as SENDBYTES takes them: what arrives is exactly what was given.
@@ -258,7 +256,8 @@ void RemotePortTest::sendsABlockIntactWithItsBytes255()
     qsizetype handed = 0;
     int n = 1;
     while (handed < data.size() && n > 0) {
-        n = SENDBYTES(bytes + handed, static_cast<std::int32_t>(std::min<qsizetype>(data.size() - handed, 1 << 20)));
+        n = SENDBYTES(bytes + handed,
+                      static_cast<std::int32_t>(std::min<qsizetype>(data.size() - handed, 1 << 20)));
         handed += std::max(n, 0);
     }
     reader.join();
@@ -323,8 +322,8 @@ void RemotePortTest::explainsWhyItCannotConnect_data()
     QTest::newRow("unknown host") << QByteArray("rfc2217://telmur-no-such-host.invalid:4001")
                                   << QStringList{"cannot find the host \"telmur-no-such-host.invalid\""};
     QTest::newRow("no port") << QByteArray("rfc2217://127.0.0.1") << QStringList{"has no port", "HOST:PORT"};
-    QTest::newRow("port out of range") << QByteArray("socket://127.0.0.1:65536")
-                                       << QStringList{"\"65536\"", "1 to 65535"};
+    QTest::newRow("port out of range")
+        << QByteArray("socket://127.0.0.1:65536") << QStringList{"\"65536\"", "1 to 65535"};
     QTest::newRow("IPv6 without brackets") << QByteArray("rfc2217://::1:4001") << QStringList{"brackets"};
 }
 
@@ -358,8 +357,13 @@ void RemotePortTest::reachesAServerAtAnIpv6Address()
     QVERIFY2(info().startsWith("COM2 = " + url + ", "), qPrintable(info()));
     const int server = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     QVERIFY(server >= 0);
-    QCOMPARE(send(server, "\xff" "6", 2, MSG_NOSIGNAL), ssize_t(2));
-    QCOMPARE(readAll(2), QByteArray("\xff" "6"));
+    QCOMPARE(send(server,
+                  "\xff"
+                  "6",
+                  2, MSG_NOSIGNAL),
+             ssize_t(2));
+    QCOMPARE(readAll(2), QByteArray("\xff"
+                                    "6"));
     QCOMPARE(SENDBYTE('v'), 1);
     char got = 0;
     QCOMPARE(recv(server, &got, 1, 0), ssize_t(1));
@@ -405,8 +409,9 @@ void RemotePortTest::closingEndsAReopenUnderWay()
     const UnansweredListener listener;
     const int before = threadCount();
     {
-        trmcom::PendingOpen opening(trmcom::openDevice, listener.url().toStdString(),
-                                    std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
+        trmcom::PendingOpen opening(
+            trmcom::openDevice, listener.url().toStdString(),
+            std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1")));
         QVERIFY(!opening.take());
         QVERIFY(threadCount() > before);
     }
@@ -420,7 +425,8 @@ void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly_data()
     QTest::addColumn<QString>("accepter");
     QTest::addColumn<QByteArray>("scheme");
     QTest::addColumn<QString>("said");
-    QTest::newRow("Telnet without RFC 2217") << "telnet" << QByteArray("rfc2217") << "does not take RFC 2217 settings";
+    QTest::newRow("Telnet without RFC 2217")
+        << "telnet" << QByteArray("rfc2217") << "does not take RFC 2217 settings";
     QTest::newRow("no Telnet at all") << "" << QByteArray("rfc2217") << "speaks no RFC 2217";
     QTest::newRow("raw TCP asked for") << "" << QByteArray("socket") << "raw TCP carries bytes only";
 }
@@ -441,7 +447,8 @@ void RemotePortTest::serverWithoutRfc2217CarriesBytesOnly()
     board_->read(64, 300);
     QCOMPARE(SENDBYTE(0xff), 1);
     QCOMPARE(SENDBYTE('A'), 1);
-    QCOMPARE(board_->read(2), QByteArray("\xff" "A"));
+    QCOMPARE(board_->read(2), QByteArray("\xff"
+                                         "A"));
     board_->write("ok\xff");
     QCOMPARE(readAll(3), QByteArray("ok\xff"));
 }
@@ -451,9 +458,12 @@ void RemotePortTest::modemLinesFollowTheServersReports()
     Rfc2217TestServer server;
     QVERIFY2(openOn(server.url()), qPrintable(info()));
     QCOMPARE(CTS(), 0);  // nothing reported yet
-    const struct { std::uint8_t state; int cts, dsr, ri, dcd; } reports[] = {
-        {0x10, 1, 0, 0, 0}, {0x20 | 0x02, 0, 1, 0, 0}, {0x40, 0, 0, 1, 0}, {0x80, 0, 0, 0, 1},
-        {0xF0 | 0x0F, 1, 1, 1, 1}, {0xFF, 1, 1, 1, 1}, {0x00, 0, 0, 0, 0}};
+    const struct {
+        std::uint8_t state;
+        int cts, dsr, ri, dcd;
+    } reports[] = {{0x10, 1, 0, 0, 0}, {0x20 | 0x02, 0, 1, 0, 0}, {0x40, 0, 0, 1, 0},
+                   {0x80, 0, 0, 0, 1}, {0xF0 | 0x0F, 1, 1, 1, 1}, {0xFF, 1, 1, 1, 1},
+                   {0x00, 0, 0, 0, 0}};
     for (const auto& r : reports) {
         server.reportModemState(r.state);
         QTRY_COMPARE((INBUFFER(), CTS()), r.cts);

@@ -74,8 +74,7 @@ void SaveAsTest::writesTheCodePageTheViewsShow_data()
                                                         "e \x80 \xff");
     QTest::newRow("control pictures as their codes")
         << QString::fromUtf8("HI\u240d\u241b\u2421\u2401") << QByteArray("HI\r\x1b\x7f\x01");
-    QTest::newRow("a character the code page lacks")
-        << QString::fromUtf8("a\u2603b") << QByteArray("a?b");
+    QTest::newRow("a character the code page lacks") << QString::fromUtf8("a\u2603b") << QByteArray("a?b");
     QTest::newRow("line breaks as the view has them")
         << QString("72 73 13 \n10 ") << QByteArray("72 73 13 \n10 ");
 }
@@ -95,8 +94,7 @@ void SaveAsTest::aFileThatCannotBeWrittenIsSaidAndNothingIsLeft()
     const QString path = dir_.filePath("missing/saved.txt");
     QString why;
     QVERIFY(!saveViewText(path, "text", why));
-    QVERIFY2(why.startsWith(path + " konnte nicht gespeichert werden: ")
-                 && why.size() > path.size() + 36,
+    QVERIFY2(why.startsWith(path + " konnte nicht gespeichert werden: ") && why.size() > path.size() + 36,
              qPrintable(why));
     QVERIFY(!QFile::exists(dir_.filePath("missing")));
 }

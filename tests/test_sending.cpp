@@ -63,21 +63,32 @@ void SendingTest::decimalMemoSendsTheNumberOnEnter_data()
     QTest::addColumn<int>("byteEntry");
 
     QTest::newRow("65") << QStringList{"6", "5", "Enter"} << QList<int>{65} << "65\n" << 0;
-    QTest::newRow("300 is limited to 255") << QStringList{"3", "0", "0", "Enter"} << QList<int>{255} << "300\n" << 0;
+    QTest::newRow("300 is limited to 255")
+        << QStringList{"3", "0", "0", "Enter"} << QList<int>{255} << "300\n"
+        << 0;
     QTest::newRow("Enter alone sends 0") << QStringList{"Enter"} << QList<int>{0} << "\n" << 0;
     QTest::newRow("letters ignored") << QStringList{"1", "a", "2", "Enter"} << QList<int>{12} << "1a2\n" << 0;
     QTest::newRow("Backspace removes the digit from the memo only")
-        << QStringList{"1", "2", "Backspace", "3", "Enter"} << QList<int>{123} << "13\n" << 0;
+        << QStringList{"1", "2", "Backspace", "3", "Enter"} << QList<int>{123} << "13\n"
+        << 0;
     QTest::newRow("Delete likewise") << QStringList{"1", "2", "Left", "Delete", "3", "Enter"}
-                                     << QList<int>{123} << "13\n" << 0;
+                                     << QList<int>{123} << "13\n"
+                                     << 0;
     QTest::newRow("no Enter, nothing sent") << QStringList{"4", "2"} << QList<int>{} << "42" << 42;
-    QTest::newRow("127 and Enter sends one 127") << QStringList{"1", "2", "7", "Enter"} << QList<int>{127} << "127\n" << 0;
-    QTest::newRow("ten digits wrap, then the limit") << QStringList{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "Enter"}
-                                                     << QList<int>{255} << "9999999999\n" << 0;
+    QTest::newRow("127 and Enter sends one 127")
+        << QStringList{"1", "2", "7", "Enter"} << QList<int>{127} << "127\n"
+        << 0;
+    QTest::newRow("ten digits wrap, then the limit")
+        << QStringList{"9", "9", "9", "9", "9", "9", "9", "9", "9", "9", "Enter"} << QList<int>{255}
+        << "9999999999\n"
+        << 0;
     // 3000000000 wraps below zero, where the limit does not catch it.
-    QTest::newRow("wrapped below zero passes") << QStringList{"3", "0", "0", "0", "0", "0", "0", "0", "0", "0", "Enter"}
-                                               << QList<int>{-1294967296} << "3000000000\n" << 0;
-    QTest::newRow("two numbers") << QStringList{"1", "Enter", "2", "Enter"} << QList<int>{1, 2} << "1\n2\n" << 0;
+    QTest::newRow("wrapped below zero passes")
+        << QStringList{"3", "0", "0", "0", "0", "0", "0", "0", "0", "0", "Enter"} << QList<int>{-1294967296}
+        << "3000000000\n"
+        << 0;
+    QTest::newRow("two numbers") << QStringList{"1", "Enter", "2", "Enter"} << QList<int>{1, 2} << "1\n2\n"
+                                 << 0;
 }
 
 void SendingTest::decimalMemoSendsTheNumberOnEnter()
@@ -102,13 +113,16 @@ void SendingTest::textMemoSendsEachKeyFoldedToUpperCase_data()
     QTest::addColumn<QString>("memo");
 
     QTest::newRow("a and A both 65") << QStringList{"a", "A"} << QList<int>{65, 65} << "aA";
-    QTest::newRow("braces and tilde") << QStringList{"{", "|", "}", "~"} << QList<int>{91, 92, 93, 94} << "{|}~";
-    QTest::newRow("96 and below unchanged") << QStringList{"`", "@", "1", " "} << QList<int>{96, 64, 49, 32} << "`@1 ";
+    QTest::newRow("braces and tilde")
+        << QStringList{"{", "|", "}", "~"} << QList<int>{91, 92, 93, 94} << "{|}~";
+    QTest::newRow("96 and below unchanged")
+        << QStringList{"`", "@", "1", " "} << QList<int>{96, 64, 49, 32} << "`@1 ";
     QTest::newRow("Enter 13") << QStringList{"x", "Enter"} << QList<int>{88, 13} << "x\n";
-    QTest::newRow("Backspace 8, and it deletes") << QStringList{"a", "b", "Backspace", "c"}
-                                                << QList<int>{65, 66, 8, 67} << "ac";
+    QTest::newRow("Backspace 8, and it deletes")
+        << QStringList{"a", "b", "Backspace", "c"} << QList<int>{65, 66, 8, 67} << "ac";
     QTest::newRow("Esc 27") << QStringList{"Esc"} << QList<int>{27} << "";
-    QTest::newRow("Ctrl+letter is its control code") << QStringList{"Ctrl+A", "Ctrl+Z"} << QList<int>{1, 26} << "";
+    QTest::newRow("Ctrl+letter is its control code")
+        << QStringList{"Ctrl+A", "Ctrl+Z"} << QList<int>{1, 26} << "";
     QTest::newRow("upper half loses 32") << QStringList{"ä", "ÿ"} << QList<int>{196, 223} << "äÿ";
     QTest::newRow("euro is 128 in the code page") << QStringList{"€"} << QList<int>{96} << "€";
     QTest::newRow("outside the code page sends nothing") << QStringList{"Ω", "?"} << QList<int>{63} << "Ω?";
@@ -140,7 +154,8 @@ void SendingTest::inputMethodCharactersGoOutAsTyped_data()
     QTest::newRow("acute and grave") << false << QStringList{"á", "à"} << QList<int>{193, 192} << "áà";
     QTest::newRow("several characters at once") << false << QStringList{"a€"} << QList<int>{65, 96} << "a€";
     QTest::newRow("outside the code page") << false << QStringList{"ĉ", "e"} << QList<int>{69} << "ĉe";
-    QTest::newRow("digits count as digits") << true << QStringList{"1", "2", "\r"} << QList<int>{12} << "12\n";
+    QTest::newRow("digits count as digits")
+        << true << QStringList{"1", "2", "\r"} << QList<int>{12} << "12\n";
 }
 
 // Dead keys, Compose and input methods hand the memo committed text, not
@@ -190,9 +205,9 @@ void SendingTest::pasteFromAnEmptyClipboardInsertsNothing()
 
     // Under X an empty clipboard has no data at all, which Qt 6.4 does not check.
     struct PastingMemo : Memo {
-        using Memo::Memo;
         using Memo::canInsertFromMimeData;
         using Memo::insertFromMimeData;
+        using Memo::Memo;
     } memo(nullptr);
     const QMimeData nothing;
     QVERIFY(!memo.canInsertFromMimeData(nullptr));
@@ -267,7 +282,8 @@ void SendingTest::monitorStartSendsSix127EachFollowedByASecond()
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QStringList expected;
     for (int i = 0; i < 6; ++i)
-        expected << "SENDBYTE(127)" << "DELAY(1000.0)";
+        expected << "SENDBYTE(127)"
+                 << "DELAY(1000.0)";
     QCOMPARE(fake::library().calls, expected);
     QVERIFY(form->MemoTextIn->toPlainText().isEmpty());
 }

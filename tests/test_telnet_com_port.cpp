@@ -34,7 +34,8 @@ QByteArray feed(TelnetComPort& telnet, const QByteArray& stream)
 {
     std::vector<std::uint8_t> data;
     telnet.receive(std::span(reinterpret_cast<const std::uint8_t*>(stream.constData()),
-                             static_cast<std::size_t>(stream.size())), data);
+                             static_cast<std::size_t>(stream.size())),
+                   data);
     return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
 }
 
@@ -89,27 +90,27 @@ void TelnetComPortTest::separatesDataFromCommands_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QByteArray>("answer");
     QTest::newRow("plain data") << QByteArray("ab\r\n\0c", 6) << QByteArray("ab\r\n\0c", 6) << QByteArray();
-    QTest::newRow("doubled 255 is one data byte") << bytes({1, IAC, IAC, IAC, IAC, 2}) << bytes({1, IAC, IAC, 2})
-                                                  << QByteArray();
-    QTest::newRow("commands between data") << bytes({'a', IAC, 241, 'b', IAC, 249, 'c', IAC, SE, 'd'})
-                                           << QByteArray("abcd") << QByteArray();
-    QTest::newRow("unknown option the server offers") << bytes({'x', IAC, WILL, 1, 'y'}) << QByteArray("xy")
-                                                      << bytes({IAC, DONT, 1});
-    QTest::newRow("unknown option the server asks for") << bytes({IAC, DO, 24}) << QByteArray()
-                                                        << bytes({IAC, WONT, 24});
-    QTest::newRow("suppress go-ahead both ways") << bytes({IAC, WILL, 3, IAC, DO, 3}) << QByteArray()
-                                                 << bytes({IAC, DO, 3, IAC, WILL, 3});
-    QTest::newRow("a repeated offer gets one answer") << bytes({IAC, WILL, 3, IAC, WILL, 3}) << QByteArray()
-                                                      << bytes({IAC, DO, 3});
-    QTest::newRow("an option switched off is confirmed") << bytes({IAC, DO, 0, IAC, DONT, 0}) << QByteArray()
-                                                         << bytes({IAC, WONT, 0});
-    QTest::newRow("an option already off needs no answer") << bytes({IAC, WONT, 1, IAC, DONT, 1}) << QByteArray()
-                                                           << QByteArray();
+    QTest::newRow("doubled 255 is one data byte")
+        << bytes({1, IAC, IAC, IAC, IAC, 2}) << bytes({1, IAC, IAC, 2}) << QByteArray();
+    QTest::newRow("commands between data")
+        << bytes({'a', IAC, 241, 'b', IAC, 249, 'c', IAC, SE, 'd'}) << QByteArray("abcd") << QByteArray();
+    QTest::newRow("unknown option the server offers")
+        << bytes({'x', IAC, WILL, 1, 'y'}) << QByteArray("xy") << bytes({IAC, DONT, 1});
+    QTest::newRow("unknown option the server asks for")
+        << bytes({IAC, DO, 24}) << QByteArray() << bytes({IAC, WONT, 24});
+    QTest::newRow("suppress go-ahead both ways")
+        << bytes({IAC, WILL, 3, IAC, DO, 3}) << QByteArray() << bytes({IAC, DO, 3, IAC, WILL, 3});
+    QTest::newRow("a repeated offer gets one answer")
+        << bytes({IAC, WILL, 3, IAC, WILL, 3}) << QByteArray() << bytes({IAC, DO, 3});
+    QTest::newRow("an option switched off is confirmed")
+        << bytes({IAC, DO, 0, IAC, DONT, 0}) << QByteArray() << bytes({IAC, WONT, 0});
+    QTest::newRow("an option already off needs no answer")
+        << bytes({IAC, WONT, 1, IAC, DONT, 1}) << QByteArray() << QByteArray();
     QTest::newRow("subnegotiation of another option")
         << bytes({'a', IAC, SB, 24, 1, IAC, IAC, 2, IAC, SE, 'b'}) << QByteArray("ab") << QByteArray();
-    QTest::newRow("overlong subnegotiation") << QByteArray(bytes({IAC, SB, 44}) + QByteArray(1000, 'x')
-                                                           + bytes({IAC, SE}) + "after")
-                                             << QByteArray("after") << QByteArray();
+    QTest::newRow("overlong subnegotiation")
+        << QByteArray(bytes({IAC, SB, 44}) + QByteArray(1000, 'x') + bytes({IAC, SE}) + "after")
+        << QByteArray("after") << QByteArray();
     QTest::newRow("subnegotiation broken off by a command")
         << bytes({IAC, SB, 44, 107, IAC, WILL, 1, 'z'}) << QByteArray("z") << bytes({IAC, DONT, 1});
 }
@@ -168,8 +169,8 @@ void TelnetComPortTest::encodesSettingsAndDataForTheWire()
     TelnetComPort telnet;
     taken(telnet);
     telnet.requestSettings({2, 0x1FF, 'M', 5, StopBits::OneAndHalf});
-    QCOMPARE(taken(telnet), bytes({IAC, SB, 44, 1, 0, 0, 1, IAC, IAC, IAC, SE, IAC, SB, 44, 2, 5, IAC, SE,
-                                   IAC, SB, 44, 3, 4, IAC, SE, IAC, SB, 44, 4, 3, IAC, SE}));
+    QCOMPARE(taken(telnet), bytes({IAC, SB, 44,  1,  0,  0, 1, IAC, IAC, IAC, SE, IAC, SB, 44, 2,   5,
+                                   IAC, SE, IAC, SB, 44, 3, 4, IAC, SE,  IAC, SB, 44,  4,  3,  IAC, SE}));
     telnet.setControl(TelnetComPort::DtrOn);
     telnet.setModemStateMask(0xF0);
     telnet.sendData(IAC);
@@ -206,10 +207,10 @@ void TelnetComPortTest::namesARemotePort_data()
                                                   << QByteArray("192.168.1.20") << QByteArray("4001");
     QTest::newRow("raw TCP with a name") << QByteArray("socket://raspberrypi.local:2000") << false
                                          << QByteArray("raspberrypi.local") << QByteArray("2000");
-    QTest::newRow("IPv6 in brackets") << QByteArray("rfc2217://[::1]:65535") << true << QByteArray("::1")
-                                      << QByteArray("65535");
-    QTest::newRow("IPv6 with a zone") << QByteArray("socket://[fe80::1%eth0]:1") << false
-                                      << QByteArray("fe80::1%eth0") << QByteArray("1");
+    QTest::newRow("IPv6 in brackets")
+        << QByteArray("rfc2217://[::1]:65535") << true << QByteArray("::1") << QByteArray("65535");
+    QTest::newRow("IPv6 with a zone")
+        << QByteArray("socket://[fe80::1%eth0]:1") << false << QByteArray("fe80::1%eth0") << QByteArray("1");
 }
 
 void TelnetComPortTest::namesARemotePort()

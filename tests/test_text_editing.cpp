@@ -44,22 +44,10 @@ bool keyOf(QString name, Qt::Key& key, Qt::KeyboardModifiers& modifiers)
         name = name.sliced(2);
     }
     static const QHash<QString, Qt::Key> keys = {
-        {"BS", Qt::Key_Backspace},
-        {"Del", Qt::Key_Delete},
-        {"Left", Qt::Key_Left},
-        {"Right", Qt::Key_Right},
-        {"Up", Qt::Key_Up},
-        {"Down", Qt::Key_Down},
-        {"Home", Qt::Key_Home},
-        {"End", Qt::Key_End},
-        {"Ret", Qt::Key_Return},
-        {"z", Qt::Key_Z},
-        {"y", Qt::Key_Y},
-        {"v", Qt::Key_V},
-        {"x", Qt::Key_X},
-        {"k", Qt::Key_K},
-        {"e", Qt::Key_E},
-        {"u", Qt::Key_U},
+        {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},  {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
+        {"Ret", Qt::Key_Return},   {"z", Qt::Key_Z},        {"y", Qt::Key_Y},       {"v", Qt::Key_V},
+        {"x", Qt::Key_X},          {"k", Qt::Key_K},        {"e", Qt::Key_E},       {"u", Qt::Key_U},
     };
     key = keys.value(name, Qt::Key_unknown);
     return key != Qt::Key_unknown;
@@ -103,8 +91,10 @@ char* toString(const Outcome& outcome)
 {
     QString shown;
     for (QChar c : outcome.text)
-        shown += c.unicode() < 0x7f && c.unicode() >= 0x20 ? QString(c) : QString("<%1>").arg(c.unicode(), 0, 16);
-    return qstrdup(qPrintable(QString("\"%1\" anchor %2 caret %3").arg(shown).arg(outcome.anchor).arg(outcome.caret)));
+        shown +=
+            c.unicode() < 0x7f && c.unicode() >= 0x20 ? QString(c) : QString("<%1>").arg(c.unicode(), 0, 16);
+    return qstrdup(
+        qPrintable(QString("\"%1\" anchor %2 caret %3").arg(shown).arg(outcome.anchor).arg(outcome.caret)));
 }
 
 Outcome onQt(const QString& text, int anchor, int caret, const QString& script)
@@ -173,7 +163,8 @@ void TextEditingTest::editsAsQtsOwnField_data()
     const QString words = "foo bar.baz  qux";
     const auto row = [](const char* name, const QString& text, int anchor, int caret, const char* steps,
                         const QString& endText, int endAnchor, int endCaret) {
-        QTest::newRow(name) << text << anchor << caret << QString::fromUtf8(steps) << endText << endAnchor << endCaret;
+        QTest::newRow(name) << text << anchor << caret << QString::fromUtf8(steps) << endText << endAnchor
+                            << endCaret;
     };
     // Characters as a reader sees them; Backspace takes one code point.
     row("emoji: two Backspaces leave the letter before it", emoji, 4, 4, "BS BS", "a", 1, 1);
@@ -205,10 +196,12 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("Ctrl+Left to the start", words, 16, 16, "C-Left C-Left C-Left C-Left C-Left", words, 0, 0);
     row("Ctrl+Right at a line's end goes to the next", "foo\nbar", 3, 3, "C-Right", "foo\nbar", 4, 4);
     row("Ctrl+Left at a line's start goes to the one before", "foo\nbar", 4, 4, "C-Left", "foo\nbar", 3, 3);
-    row("Ctrl+Right over umlauts to a comma", QString::fromUtf8("Grüße, Welt"), 0, 0, "C-Right", QString::fromUtf8("Grüße, Welt"), 5, 5);
+    row("Ctrl+Right over umlauts to a comma", QString::fromUtf8("Grüße, Welt"), 0, 0, "C-Right",
+        QString::fromUtf8("Grüße, Welt"), 5, 5);
     row("Ctrl+Right: an apostrophe parts a word", "don't x", 0, 0, "C-Right", "don't x", 3, 3);
     row("Ctrl+Right over a tab", "a\tb", 0, 0, "C-Right", "a\tb", 2, 2);
-    row("Ctrl+Right over an emoji in a word", QString::fromUtf8("a\U0001F600 b"), 0, 0, "C-Right", QString::fromUtf8("a\U0001F600 b"), 4, 4);
+    row("Ctrl+Right over an emoji in a word", QString::fromUtf8("a\U0001F600 b"), 0, 0, "C-Right",
+        QString::fromUtf8("a\U0001F600 b"), 4, 4);
     row("Ctrl+Shift+Right selects a word and its blank", "foo bar", 0, 0, "S-C-Right", "foo bar", 0, 4);
     row("Ctrl+Left from a selection", "foo bar baz", 5, 9, "C-Left", "foo bar baz", 8, 8);
     row("Ctrl+Backspace at a word's end takes it", "foo bar", 7, 7, "C-BS", "foo ", 4, 4);
@@ -239,9 +232,11 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("Redo with Ctrl+Shift+Z", "", 0, 0, "type:abc C-z S-C-z", "abc", 3, 3);
     row("Redo with Ctrl+Y", "", 0, 0, "type:abc C-z C-y", "abc", 3, 3);
     row("Undo takes back Backspaces in a row", "hello world", 11, 11, "BS BS BS C-z", "hello world", 11, 11);
-    row("Undo puts a deleted selection back, caret after it", "hello world", 0, 5, "Del C-z", "hello world", 5, 5);
+    row("Undo puts a deleted selection back, caret after it", "hello world", 0, 5, "Del C-z", "hello world",
+        5, 5);
     row("Redo deletes it again", "hello world", 0, 5, "Del C-z S-C-z", " world", 0, 0);
-    row("Undo of typing over a selection puts it back", "hello world", 0, 5, "type:XY C-z", "hello world", 5, 5);
+    row("Undo of typing over a selection puts it back", "hello world", 0, 5, "type:XY C-z", "hello world", 5,
+        5);
     row("Undo of Deletes in a row", "one two", 0, 0, "Del Del Del C-z", "one two", 3, 3);
     row("typing elsewhere is a new step", "", 0, 0, "type:ab Home type:cd C-z", "ab", 0, 0);
     row("Undo of Ctrl+Backspace", "foo bar", 7, 7, "C-BS C-z", "foo bar", 7, 7);
@@ -276,7 +271,8 @@ void TextEditingTest::editsAsQtsOwnField()
     const Outcome expected{endText, endAnchor, endCaret};
     // Ctrl+Y redoes in the view on every desktop; Qt's field takes it only
     // where the desktop's keys for Redo include it (not under plain X).
-    const bool ctrlYRedoes = QKeySequence::keyBindings(QKeySequence::Redo).contains(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    const bool ctrlYRedoes =
+        QKeySequence::keyBindings(QKeySequence::Redo).contains(QKeySequence(Qt::CTRL | Qt::Key_Y));
     if (steps.contains("C-y") && !ctrlYRedoes)
         QCOMPARE(onQt(text, anchor, caret, steps), onQt(text, anchor, caret, QString(steps).remove("C-y")));
     else

@@ -177,7 +177,8 @@ void TextViewTest::inputMethodsComposeAndCommit()
     committed.setCommitString(QString::fromUtf8("ê"));
     QApplication::sendEvent(&view, &committed);
     QCOMPARE(view.toPlainText(), QString::fromUtf8("aêb"));
-    QCOMPARE(static_cast<QWidget&>(view).inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("aêb"));
+    QCOMPARE(static_cast<QWidget&>(view).inputMethodQuery(Qt::ImSurroundingText).toString(),
+             QString::fromUtf8("aêb"));
     QCOMPARE(static_cast<QWidget&>(view).inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
 
     // An input method may replace what precedes the caret.

@@ -33,7 +33,8 @@ QStringList menuEntries(QAbstractScrollArea* widget)
                 entries << action->text().section(u'\t', 0, 0).remove(u'&');
         menu->close();
     });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), widget->viewport()->mapToGlobal(QPoint(5, 5)));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            widget->viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(widget->viewport(), &event);
     return entries;
 }
@@ -55,8 +56,8 @@ void WindowLanguageTest::memoMenusSpeakTheLanguage_data()
     // 0 MemoTextOut, 1 MemoBinOut, 2 MemoTextIn, 3 MemoBinIn
     QTest::addColumn<int>("memo");
     QTest::addColumn<QStringList>("entries");
-    const QStringList germanEditing{"Rückgängig", "Wiederherstellen", "Ausschneiden", "Kopieren", "Einfügen",
-                                    "Löschen", "Alles auswählen"};
+    const QStringList germanEditing{"Rückgängig", "Wiederherstellen", "Ausschneiden",   "Kopieren",
+                                    "Einfügen",   "Löschen",          "Alles auswählen"};
     const QStringList englishEditing{"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"};
     const QLocale german(QLocale::German, QLocale::Germany);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -64,12 +65,17 @@ void WindowLanguageTest::memoMenusSpeakTheLanguage_data()
     QTest::newRow("de MemoTextOut") << german << 0 << germanEditing + QStringList{"Datei senden…"};
     QTest::newRow("de MemoBinOut") << german << 1 << germanEditing + QStringList{"Zahlen aus Datei senden…"};
     QTest::newRow("de MemoTextIn") << german << 2 << germanEditing + QStringList{"Speichern unter…"};
-    QTest::newRow("de MemoBinIn") << german << 3 << QStringList{"Kopieren", "Alles auswählen", "Hexadezimal", "Speichern unter…"};
+    QTest::newRow("de MemoBinIn") << german << 3
+                                  << QStringList{"Kopieren", "Alles auswählen", "Hexadezimal",
+                                                 "Speichern unter…"};
     for (const auto& [name, locale] : {std::pair{"en", english}, std::pair{"C", c}}) {
         QTest::addRow("%s MemoTextOut", name) << locale << 0 << englishEditing + QStringList{"Send File…"};
-        QTest::addRow("%s MemoBinOut", name) << locale << 1 << englishEditing + QStringList{"Send Numbers from File…"};
-        QTest::addRow("%s MemoTextIn", name) << locale << 2 << englishEditing + QStringList{"Speichern unter…"};
-        QTest::addRow("%s MemoBinIn", name) << locale << 3 << QStringList{"Copy", "Select All", "Hexadecimal", "Speichern unter…"};
+        QTest::addRow("%s MemoBinOut", name)
+            << locale << 1 << englishEditing + QStringList{"Send Numbers from File…"};
+        QTest::addRow("%s MemoTextIn", name)
+            << locale << 2 << englishEditing + QStringList{"Speichern unter…"};
+        QTest::addRow("%s MemoBinIn", name)
+            << locale << 3 << QStringList{"Copy", "Select All", "Hexadecimal", "Speichern unter…"};
     }
 }
 
@@ -81,8 +87,8 @@ void WindowLanguageTest::memoMenusSpeakTheLanguage()
     Translations translations(locale);
     translations.install();
     const std::unique_ptr<TForm1> window = freshWindow();
-    const std::array<QAbstractScrollArea*, 4> memos{window->MemoTextOut, window->MemoBinOut, window->MemoTextIn,
-                                                    window->MemoBinIn};
+    const std::array<QAbstractScrollArea*, 4> memos{window->MemoTextOut, window->MemoBinOut,
+                                                    window->MemoTextIn, window->MemoBinIn};
     QCOMPARE(menuEntries(memos.at(static_cast<std::size_t>(memo))), entries);
 }
 

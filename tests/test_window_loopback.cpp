@@ -25,7 +25,8 @@ void WindowLoopbackTest::typedTextComesBackIntoBothViews()
     form.show();
     QTest::mouseClick(form.Open, Qt::LeftButton);
     QCOMPARE(form.Success->text(), QString("COM2 geöffnet"));
-    QCOMPARE(form.Success->toolTip(), QString("COM2 = loop://, 1200 baud, 7N2\nset by the environment (TELMUR_COM2)"));
+    QCOMPARE(form.Success->toolTip(),
+             QString("COM2 = loop://, 1200 baud, 7N2\nset by the environment (TELMUR_COM2)"));
     form.MemoTextOut->setFocus();
     pressAll(form.MemoTextOut, {"h", "i", "Enter"});
     pressAll(form.MemoBinOut, {"4", "8", "Enter"});

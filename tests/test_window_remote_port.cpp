@@ -36,7 +36,8 @@ void WindowRemotePortTest::opensExchangesLosesAndRegainsTheServer()
 
     QTest::mouseClick(form.Open, Qt::LeftButton);
     QVERIFY2(form.Success->text() == QString("COM2 geöffnet"), qPrintable(form.Success->toolTip()));
-    QCOMPARE(form.Success->toolTip(), "COM2 = " + server.url() + ", 1200 baud, 7N2\nset by the environment (TELMUR_COM2)");
+    QCOMPARE(form.Success->toolTip(),
+             "COM2 = " + server.url() + ", 1200 baud, 7N2\nset by the environment (TELMUR_COM2)");
     std::uint32_t baud = 0;
     QTRY_VERIFY(trmcom::readBaud(board.master(), baud) && baud == 1200);
     QVERIFY(board.lineSettings().c_cflag & CSTOPB);

@@ -41,8 +41,8 @@ void WindowStartupTest::startsWithTheDefaultSelectorsAndNothingPolled()
     QCOMPARE(form->StopSel->text(), QString("2"));
     QCOMPARE(form->PufferSel->text(), QString("10 "));
     QCOMPARE(form->Success->text(), QString::fromUtf8("nicht geöffnet"));
-    for (QCheckBox* box : {form->DTRsel, form->RTSsel, form->TXDsel, form->CTSin, form->DSRin,
-                           form->RIin, form->DCDin})
+    for (QCheckBox* box :
+         {form->DTRsel, form->RTSsel, form->TXDsel, form->CTSin, form->DSRin, form->RIin, form->DCDin})
         QVERIFY2(!box->isChecked(), qPrintable(box->text()));
     QCOMPARE(ComNumber, 2);
     QCOMPARE(ByteEntry, 0);
@@ -83,8 +83,14 @@ const QList<Design>& design()
 {
     static const QList<Design> table = {
         {"ComSel", "QComboBox", {64, 16, 57, 21}, "2", {"1", "2", "3", "4"}, 11, false, 0},
-        {"BaudSel", "QComboBox", {64, 48, 57, 21}, "1200",
-         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "115200"}, 11, false, 1},
+        {"BaudSel",
+         "QComboBox",
+         {64, 48, 57, 21},
+         "1200",
+         {"300", "600", "1200", "2400", "4800", "9600", "19200", "38400", "115200"},
+         11,
+         false,
+         1},
         {"ParitySel", "QComboBox", {64, 80, 57, 21}, "N", {"N", "O", "E", "M", "S"}, 11, false, 2},
         {"BitsSel", "QComboBox", {64, 112, 57, 21}, "7 ", {"5", "6", "7", "8 "}, 11, false, 3},
         {"StopSel", "QComboBox", {64, 144, 57, 21}, "2", {"2", "1"}, 11, false, 4},
@@ -128,12 +134,12 @@ const QList<Design>& design()
 
 QList<QObject*> controlsOf(TForm1& f)
 {
-    return {f.ComSel,  f.BaudSel, f.ParitySel,  f.BitsSel, f.StopSel,     f.PufferSel, f.Label1,
-            f.Label2,  f.Label3,  f.Label4,     f.Label5,  f.Label6,      f.Open,      f.Success,
-            f.DTRsel,  f.RTSsel,  f.TXDsel,     f.MemoBinOut, f.Timer1,   f.MemoTextOut, f.Label9,
-            f.Label10, f.Label11, f.MemoBinIn,  f.MemoTextIn, f.Clear,    f.CTSin,     f.DSRin,
-            f.RIin,    f.DCDin,   f.Close,      f.Label7,  f.Label12,     f.Label13,   f.Label14,
-            f.Label16, f.Button2, f.Label8,     f.Button3};
+    return {f.ComSel,  f.BaudSel, f.ParitySel, f.BitsSel,    f.StopSel, f.PufferSel,   f.Label1,
+            f.Label2,  f.Label3,  f.Label4,    f.Label5,     f.Label6,  f.Open,        f.Success,
+            f.DTRsel,  f.RTSsel,  f.TXDsel,    f.MemoBinOut, f.Timer1,  f.MemoTextOut, f.Label9,
+            f.Label10, f.Label11, f.MemoBinIn, f.MemoTextIn, f.Clear,   f.CTSin,       f.DSRin,
+            f.RIin,    f.DCDin,   f.Close,     f.Label7,     f.Label12, f.Label13,     f.Label14,
+            f.Label16, f.Button2, f.Label8,    f.Button3};
 }
 
 QString textOf(QObject* control)
@@ -204,8 +210,7 @@ void WindowStartupTest::labelsLieBeneathAndTabOrderFollowsTheDesign()
     const auto firstNonLabel = std::find_if(children.begin(), children.end(), [](QObject* o) {
         return o->isWidgetType() && !qobject_cast<QLabel*>(o);
     });
-    QVERIFY(std::all_of(firstNonLabel, children.end(),
-                        [](QObject* o) { return !qobject_cast<QLabel*>(o); }));
+    QVERIFY(std::all_of(firstNonLabel, children.end(), [](QObject* o) { return !qobject_cast<QLabel*>(o); }));
 
     QList<QWidget*> order(22);
     const QList<QObject*> controls = controlsOf(*form);

@@ -6,8 +6,8 @@ namespace {
 
 std::string named(const Holder& holder)
 {
-    return (holder.program.empty() ? std::string("a program") : holder.program)
-           + " (pid " + std::to_string(holder.pid) + ")";
+    return (holder.program.empty() ? std::string("a program") : holder.program) + " (pid "
+           + std::to_string(holder.pid) + ")";
 }
 
 std::string listed(const std::vector<Holder>& holders)
@@ -23,10 +23,7 @@ std::string listed(const std::vector<Holder>& holders)
 
 }  // namespace
 
-bool markLeftBehind(const DeviceHolders& holders)
-{
-    return holders.programs.empty() && !holders.unseen;
-}
+bool markLeftBehind(const DeviceHolders& holders) { return holders.programs.empty() && !holders.unseen; }
 
 std::string busyText(const std::string& path, const DeviceHolders& holders)
 {

@@ -18,15 +18,9 @@ std::map<int, std::string>& commandLinePorts()
     return ports;
 }
 
-std::string comName(int comNumber)
-{
-    return "COM" + std::to_string(comNumber);
-}
+std::string comName(int comNumber) { return "COM" + std::to_string(comNumber); }
 
-std::string variableOf(int comNumber)
-{
-    return "TELMUR_COM" + std::to_string(comNumber);
-}
+std::string variableOf(int comNumber) { return "TELMUR_COM" + std::to_string(comNumber); }
 
 std::string environmentPort(int comNumber)
 {
@@ -176,7 +170,8 @@ std::vector<PresentPort> adaptersWithoutNumber()
         return {};
     std::vector<std::string> named;
     for (int n = 0; n < comNumbers; ++n) {
-        for (const std::string& path : {environmentPort(n), commandLinePorts().count(n) ? commandLinePorts()[n] : ""})
+        for (const std::string& path :
+             {environmentPort(n), commandLinePorts().count(n) ? commandLinePorts()[n] : ""})
             if (!path.empty())
                 named.push_back(catalogue->fileKey(path));
     }
@@ -248,7 +243,8 @@ Assigned assignCom(int comNumber, const std::string& device)
     for (const auto& [other, remembered] : catalogue->remembered())
         if (other != comNumber && remembered.identity == chosen.identity)
             kept = catalogue->forget(other) && kept;
-    return outcome(catalogue->remember(comNumber, {chosen.identity, chosen.device, chosen.description}) && kept);
+    return outcome(catalogue->remember(comNumber, {chosen.identity, chosen.device, chosen.description})
+                   && kept);
 }
 
 std::string nameOf(const Meaning& meaning)
@@ -261,15 +257,12 @@ std::string sourceText(const Meaning& meaning)
 {
     switch (meaning.source) {
     case Source::CommandLine:
-        return "set on the command line (--port " + std::to_string(meaning.comNumber) + "=" + meaning.device + ")";
-    case Source::Environment:
-        return "set by the environment (" + variableOf(meaning.comNumber) + ")";
-    case Source::Remembered:
-        return "remembered for this device";
-    case Source::Platform:
-        return "the platform's own port";
-    case Source::None:
-        break;
+        return "set on the command line (--port " + std::to_string(meaning.comNumber) + "=" + meaning.device
+               + ")";
+    case Source::Environment: return "set by the environment (" + variableOf(meaning.comNumber) + ")";
+    case Source::Remembered: return "remembered for this device";
+    case Source::Platform: return "the platform's own port";
+    case Source::None: break;
     }
     return "no device of its own";
 }
@@ -318,8 +311,8 @@ std::string noDeviceText(const Meaning& meaning)
 {
     const std::string name = comName(meaning.comNumber);
     if (meaning.source == Source::Remembered)
-        return nameOf(meaning) + " is not present. Plug it in: it keeps " + name
-               + " in any socket. " + choosingText(meaning.comNumber);
+        return nameOf(meaning) + " is not present. Plug it in: it keeps " + name + " in any socket. "
+               + choosingText(meaning.comNumber);
     const std::vector<PresentPort> adapters = adaptersWithoutNumber();
     if (adapters.size() > 1)
         return name + ": no device of its own, and " + std::to_string(adapters.size())
@@ -339,7 +332,8 @@ std::string portListText()
         std::vector<std::string> numbers;
         for (int n : numbersOf(*catalogue, port))
             numbers.push_back(std::to_string(n));
-        text += joined(numbers, ",") + "\t" + port.device + "\t" + port.stablePath + "\t" + port.description + "\n";
+        text += joined(numbers, ",") + "\t" + port.device + "\t" + port.stablePath + "\t" + port.description
+                + "\n";
     }
     std::vector<std::string> numbers;
     for (int n = 0; n < comNumbers; ++n)

@@ -21,9 +21,9 @@ enum class Source { None, CommandLine, Environment, Remembered, Platform };
 struct Meaning {
     int comNumber = 0;
     Source source = Source::None;
-    std::string device;       // what to open; for an absent remembered device, where it was last seen
-    std::string description;  // empty where nothing is known
-    std::string identity;     // of a remembered device
+    std::string device;           // what to open; for an absent remembered device, where it was last seen
+    std::string description;      // empty where nothing is known
+    std::string identity;         // of a remembered device
     std::optional<bool> present;  // unknown in a build without a catalogue
 };
 

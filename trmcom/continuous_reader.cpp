@@ -61,7 +61,8 @@ private:
     // On the reader's side: what the ring can still take.
     std::size_t room() const
     {
-        return heldAtMost - static_cast<std::size_t>(written_.load(std::memory_order_relaxed) - releasedShared_.load());
+        return heldAtMost
+               - static_cast<std::size_t>(written_.load(std::memory_order_relaxed) - releasedShared_.load());
     }
     // On the consumer's side: what it has not yet released.
     std::size_t held() const

@@ -27,10 +27,7 @@ constexpr const char* kinds = "a port such as COM12, or loop://";
 constexpr const char* kinds = "a device path or loop://";
 #endif
 
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // "bogus://" of "bogus://x", spelt as a URL's scheme is; empty for a name
 // without one. One letter before ":" is a Windows drive, not a scheme.

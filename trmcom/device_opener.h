@@ -14,14 +14,15 @@ namespace trmcom {
 
 struct OpenResult {
     std::unique_ptr<Device> device;  // null on failure
-    std::string inForce;  // what the line runs with, as the user reads it
-    std::string failure;  // cause and remedy, without the COM number and path
-    bool noSuchDevice = false;  // nothing is there: the remedy is choosing another device
+    std::string inForce;             // what the line runs with, as the user reads it
+    std::string failure;             // cause and remedy, without the COM number and path
+    bool noSuchDevice = false;       // nothing is there: the remedy is choosing another device
 };
 
 // A stop requested (the port closed while a reopen went on) ends a slow
 // open early.
-OpenResult openDevice(const std::string& path, const LineSettings& settings, const std::stop_token& stop = {});
+OpenResult openDevice(const std::string& path, const LineSettings& settings,
+                      const std::stop_token& stop = {});
 
 // How a port opens the device behind a path: openDevice, or what a test
 // puts in its place.

@@ -46,8 +46,7 @@ std::string quoted(std::string_view text)
     return quotedText;
 }
 
-ModeError fieldError(std::string_view mode, const char* field, std::string_view text,
-                     const char* expected)
+ModeError fieldError(std::string_view mode, const char* field, std::string_view text, const char* expected)
 {
     return {"mode string " + quoted(mode) + ": " + field + " " + quoted(text) + " is not " + expected};
 }

@@ -13,8 +13,8 @@ enum class StopBits { One, OneAndHalf, Two };
 struct LineSettings {
     int comNumber = 0;
     std::uint32_t baud = 0;
-    char parity = 'N';   // N O E M S, upper case
-    int dataBits = 8;    // 5 to 8
+    char parity = 'N';  // N O E M S, upper case
+    int dataBits = 8;   // 5 to 8
     StopBits stopBits = StopBits::One;
 
     friend bool operator==(const LineSettings&, const LineSettings&) = default;

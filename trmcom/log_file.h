@@ -12,9 +12,7 @@ namespace trmcom {
 
 class LogFile {
 public:
-    enum class Opening { Open,
-                         NoReaderYet,
-                         Refused };
+    enum class Opening { Open, NoReaderYet, Refused };
 
     LogFile() = default;
     LogFile(const LogFile&) = delete;

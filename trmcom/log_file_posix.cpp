@@ -90,8 +90,8 @@ LogFile::Opening LogFile::open(const std::string& path, std::string& reason)
     // O_NONBLOCK: a FIFO without a reader answers ENXIO at once instead of
     // holding the caller until one comes. O_NOCTTY: a terminal as the log
     // does not become the program's controlling terminal.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     struct stat found {};
     if (fd < 0) {
         const int cause = errno;
@@ -102,7 +102,8 @@ LogFile::Opening LogFile::open(const std::string& path, std::string& reason)
         reason = looked && S_ISSOCK(found.st_mode) ? kindRefused(found.st_mode) : std::strerror(cause);
         return Opening::Refused;
     }
-    if (::fstat(fd, &found) != 0 || !(S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode))) {
+    if (::fstat(fd, &found) != 0
+        || !(S_ISREG(found.st_mode) || S_ISFIFO(found.st_mode) || S_ISCHR(found.st_mode))) {
         reason = kindRefused(found.st_mode);
         ::close(fd);
         return Opening::Refused;
@@ -116,10 +117,7 @@ LogFile::Opening LogFile::open(const std::string& path, std::string& reason)
     return Opening::Open;
 }
 
-bool LogFile::write(const char* data, std::size_t size)
-{
-    return writeWhole(fd_, data, size);
-}
+bool LogFile::write(const char* data, std::size_t size) { return writeWhole(fd_, data, size); }
 
 bool LogFile::sync()
 {

@@ -48,10 +48,7 @@ bool LogFile::sync()
 }
 
 // An open file cannot be moved or deleted here while the log holds it.
-bool LogFile::isNamedBy(const std::string&) const
-{
-    return true;
-}
+bool LogFile::isNamedBy(const std::string&) const { return true; }
 
 void LogFile::close()
 {

@@ -3,10 +3,7 @@
 
 namespace trmcom {
 
-Waiting LoopbackDevice::waiting()
-{
-    return {static_cast<int>(looped_.size()), false, {}};
-}
+Waiting LoopbackDevice::waiting() { return {static_cast<int>(looped_.size()), false, {}}; }
 
 int LoopbackDevice::readByte()
 {
@@ -36,10 +33,7 @@ std::span<const std::uint8_t> LoopbackDevice::takeHeld()
     return handed_;
 }
 
-void LoopbackDevice::arrivalsOfHanded(std::vector<Arrival>& into)
-{
-    into = handedArrivals_;
-}
+void LoopbackDevice::arrivalsOfHanded(std::vector<Arrival>& into) { into = handedArrivals_; }
 
 void LoopbackDevice::loop(std::span<const std::uint8_t> bytes)
 {

@@ -5,9 +5,6 @@
 
 namespace trmcom {
 
-PortCatalogue* systemPortCatalogue()
-{
-    return nullptr;
-}
+PortCatalogue* systemPortCatalogue() { return nullptr; }
 
 }  // namespace trmcom

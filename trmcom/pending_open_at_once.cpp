@@ -18,9 +18,6 @@ PendingOpen::PendingOpen(const DeviceOpener& open, const std::string& path, cons
 
 PendingOpen::~PendingOpen() = default;
 
-std::optional<OpenResult> PendingOpen::take()
-{
-    return std::exchange(shared_->result, std::nullopt);
-}
+std::optional<OpenResult> PendingOpen::take() { return std::exchange(shared_->result, std::nullopt); }
 
 }  // namespace trmcom

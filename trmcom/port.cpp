@@ -24,10 +24,7 @@ Port::Port() : Port(openDevice) {}
 
 Port::Port(DeviceOpener opener) : opener_(std::move(opener)) {}
 
-std::string Port::name() const
-{
-    return nameOf(meaning_);
-}
+std::string Port::name() const { return nameOf(meaning_); }
 
 void Port::dropDevice()
 {
@@ -77,7 +74,8 @@ int Port::open(const char* mode)
     const std::string comName = "COM" + std::to_string(settings_.comNumber);
     message_ = name() + ", " + opened.inForce + "\n";
     if (justGiven)
-        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName + " " + keptFor();
+        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName
+                    + " " + keptFor();
     else
         message_ += sourceText(meaning_);
     dtr_ = rts_ = breaking_ = false;
@@ -120,7 +118,8 @@ std::string Port::lostText(std::string lastTry) const
         text += "The latest try to reopen it: " + lastTry + ". ";
     }
     return text
-           + (lostRemedy_.empty() ? "Plug it back in: the port reopens by itself with the same settings" : lostRemedy_);
+           + (lostRemedy_.empty() ? "Plug it back in: the port reopens by itself with the same settings"
+                                  : lostRemedy_);
 }
 
 void Port::tryReopen()
@@ -248,10 +247,7 @@ std::optional<ReadAt> Port::lastReadAt()
     return ReadAt{arrivals_[arrivalSeen_].msSinceEpoch, firstChunk_ + arrivalSeen_};
 }
 
-bool Port::sendByte(std::uint8_t byte)
-{
-    return device_ && device_->writeByte(byte, sendTimeoutMs_);
-}
+bool Port::sendByte(std::uint8_t byte) { return device_ && device_->writeByte(byte, sendTimeoutMs_); }
 
 // A device that fails while taking a block is gone like one that fails
 // while reading, so the reason is there for COMINFO at once.
@@ -267,10 +263,7 @@ int Port::sendBytes(std::span<const std::uint8_t> bytes)
     return written.bytes;
 }
 
-int Port::outQueue()
-{
-    return device_ ? device_->queuedOut() : 0;
-}
+int Port::outQueue() { return device_ ? device_->queuedOut() : 0; }
 
 bool Port::setOutput(OutputLine line, bool active)
 {
@@ -284,9 +277,6 @@ bool Port::setBreak(bool on)
     return device_ && device_->setBreak(on);
 }
 
-int Port::modemLine(ModemLine line)
-{
-    return device_ ? device_->modemLine(line) : 0;
-}
+int Port::modemLine(ModemLine line) { return device_ ? device_->modemLine(line) : 0; }
 
 }  // namespace trmcom

@@ -69,9 +69,9 @@ private:
     // When what device_ handed last was read: held_ is its tail.
     std::size_t handedSize_ = 0;
     std::vector<Arrival> arrivals_;
-    std::uint64_t firstChunk_ = 0;  // the number of arrivals_'s first chunk
-    std::uint64_t chunks_ = 0;      // numbers given so far
-    std::size_t arrivalSeen_ = 0;   // where lastReadAt() found the last
+    std::uint64_t firstChunk_ = 0;    // the number of arrivals_'s first chunk
+    std::uint64_t chunks_ = 0;        // numbers given so far
+    std::size_t arrivalSeen_ = 0;     // where lastReadAt() found the last
     std::optional<ReadAt> lastRead_;  // once handed bytes are replaced
     State state_ = State::Closed;
     LineSettings settings_;

@@ -12,14 +12,8 @@ PortCatalogue*& installed()
 
 }  // namespace
 
-PortCatalogue* portCatalogue()
-{
-    return installed() ? installed() : systemPortCatalogue();
-}
+PortCatalogue* portCatalogue() { return installed() ? installed() : systemPortCatalogue(); }
 
-void usePortCatalogue(PortCatalogue* catalogue)
-{
-    installed() = catalogue;
-}
+void usePortCatalogue(PortCatalogue* catalogue) { installed() = catalogue; }
 
 }  // namespace trmcom

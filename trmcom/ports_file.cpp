@@ -22,15 +22,9 @@ constexpr std::size_t largestOwnFile = std::size_t{64} * 1024;
 
 const std::string moveItAway = "move it away, and they are kept in a new file there.";
 
-QString qtPath(const std::string& path)
-{
-    return QFile::decodeName(path.c_str());
-}
+QString qtPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
 
-std::string systemReason(int error)
-{
-    return std::strerror(error);
-}
+std::string systemReason(int error) { return std::strerror(error); }
 
 // The path, and where it leads when it is a link: that is what a person must look at.
 std::string subjectOf(const std::string& path)
@@ -38,13 +32,16 @@ std::string subjectOf(const std::string& path)
     struct stat link {};
     if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
         return path;
-    return path + " (a link to " + QFile::encodeName(QFileInfo(qtPath(path)).symLinkTarget()).toStdString() + ")";
+    return path + " (a link to " + QFile::encodeName(QFileInfo(qtPath(path)).symLinkTarget()).toStdString()
+           + ")";
 }
 
-PortsFile unusable(const std::string& path, const std::string& fault, const std::string& whatToDo = moveItAway)
+PortsFile unusable(const std::string& path, const std::string& fault,
+                   const std::string& whatToDo = moveItAway)
 {
-    return {{}, "COM numbers cannot be kept: " + subjectOf(path) + " " + fault
-                    + ". Numbers given now last for this run only; " + whatToDo};
+    return {{},
+            "COM numbers cannot be kept: " + subjectOf(path) + " " + fault
+                + ". Numbers given now last for this run only; " + whatToDo};
 }
 
 std::string kindOf(mode_t mode)
@@ -62,9 +59,9 @@ std::string kindOf(mode_t mode)
 
 std::string stampOf(const struct stat& file)
 {
-    return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + ":" + std::to_string(file.st_mode)
-           + ":" + std::to_string(file.st_size) + ":" + std::to_string(file.st_mtim.tv_sec) + "."
-           + std::to_string(file.st_mtim.tv_nsec);
+    return std::to_string(file.st_dev) + ":" + std::to_string(file.st_ino) + ":"
+           + std::to_string(file.st_mode) + ":" + std::to_string(file.st_size) + ":"
+           + std::to_string(file.st_mtim.tv_sec) + "." + std::to_string(file.st_mtim.tv_nsec);
 }
 
 // The whole text of a regular file, or why not. Opened without waiting and
@@ -107,7 +104,8 @@ std::string written(const std::string& path, const std::map<int, RememberedPort>
 std::string portsFilePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return folder.isEmpty() ? std::string{} : QFile::encodeName(folder + "/telmur-terminal/ports.conf").toStdString();
+    return folder.isEmpty() ? std::string{}
+                            : QFile::encodeName(folder + "/telmur-terminal/ports.conf").toStdString();
 }
 
 std::string portsFileStamp(const std::string& path)
@@ -121,14 +119,17 @@ std::string portsFileStamp(const std::string& path)
 PortsFile readPortsFile(const std::string& path)
 {
     if (path.empty())
-        return {{}, "COM numbers cannot be kept: there is no configuration folder (HOME is not set). Numbers "
-                    "given now last for this run only; set HOME, and they are kept in ~/.config/telmur-terminal."};
+        return {
+            {},
+            "COM numbers cannot be kept: there is no configuration folder (HOME is not set). Numbers "
+            "given now last for this run only; set HOME, and they are kept in ~/.config/telmur-terminal."};
     struct stat file {};
     if (lstat(path.c_str(), &file) != 0)
         return errno == ENOENT ? PortsFile{} : unusable(path, "cannot be read (" + systemReason(errno) + ")");
     // Looked at before it is opened: opening a device or a pipe has effects of its own.
     if (stat(path.c_str(), &file) != 0)
-        return errno == ENOENT ? unusable(path, "leads nowhere", "remove the link, or put the terminal's file where it leads.")
+        return errno == ENOENT ? unusable(path, "leads nowhere",
+                                          "remove the link, or put the terminal's file where it leads.")
                                : unusable(path, "cannot be read (" + systemReason(errno) + ")");
     if (!S_ISREG(file.st_mode))
         return unusable(path, "is " + kindOf(file.st_mode) + ", not a file");
@@ -142,7 +143,8 @@ PortsFile readPortsFile(const std::string& path)
         return unusable(path, fault);
     PortsText read = readPortsText(text);
     if (read.foreignLine > 0)
-        return unusable(path, "holds more than the terminal's COM numbers (line " + std::to_string(read.foreignLine)
+        return unusable(path, "holds more than the terminal's COM numbers (line "
+                                  + std::to_string(read.foreignLine)
                                   + " is none of them), so the terminal leaves it as it is");
     return {std::move(read.ports), {}};
 }
@@ -154,14 +156,17 @@ PortsFile changePortsFile(const std::string& path,
         return readPortsFile(path);
     const QString folder = QFileInfo(qtPath(path)).path();
     if (!QDir().mkpath(folder))
-        return unusable(path, "cannot be made (its folder " + QFile::encodeName(folder).toStdString()
-                                  + " cannot be created)", "check that folder's permissions.");
+        return unusable(path,
+                        "cannot be made (its folder " + QFile::encodeName(folder).toStdString()
+                            + " cannot be created)",
+                        "check that folder's permissions.");
     // Earlier versions took the same lock, so no two terminals write at once.
     QLockFile lock(qtPath(path + ".lock"));
     if (!lock.tryLock(1000))
-        return unusable(path, lock.error() == QLockFile::LockFailedError
-                                  ? "is being changed by another program (it holds " + path + ".lock)"
-                                  : "cannot be locked (" + path + ".lock cannot be made)",
+        return unusable(path,
+                        lock.error() == QLockFile::LockFailedError
+                            ? "is being changed by another program (it holds " + path + ".lock)"
+                            : "cannot be locked (" + path + ".lock cannot be made)",
                         "try again, or check the folder's permissions.");
     PortsFile file = readPortsFile(path);
     if (!file.problem.empty())

@@ -6,10 +6,7 @@
 namespace trmcom {
 namespace {
 
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view trimmed(std::string_view text)
 {
@@ -89,7 +86,10 @@ char simpleEscape(char c)
     case 'r': return '\r';
     case 't': return '\t';
     case 'v': return '\v';
-    case '"': case '?': case '\'': case '\\': return c;
+    case '"':
+    case '?':
+    case '\'':
+    case '\\': return c;
     default: return '\0';
     }
 }
@@ -172,7 +172,10 @@ std::string escaped(const std::string& value)
         }
         hexNext = false;
         switch (c) {
-        case '\0': out += "\\0"; hexNext = true; break;
+        case '\0':
+            out += "\\0";
+            hexNext = true;
+            break;
         case '\a': out += "\\a"; break;
         case '\b': out += "\\b"; break;
         case '\f': out += "\\f"; break;
@@ -180,7 +183,11 @@ std::string escaped(const std::string& value)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         case '\v': out += "\\v"; break;
-        case '"': case '\\': out += '\\'; out += c; break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += c;
+            break;
         default:
             if (byte < 0x20) {
                 out += hexEscape(byte);

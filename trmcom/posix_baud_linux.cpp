@@ -53,20 +53,17 @@ tcflag_t standardRate(std::uint32_t baud)
 
 // Emulated ports (umockdev's, some USB-over-network layers) answer only the
 // ordinary termios calls; a standard rate can still be set and read there.
-bool setStandardBaud(int fd, tcflag_t rate)
-{
-    return rate != BOTHER && setRateConstant(fd, rate);
-}
+bool setStandardBaud(int fd, tcflag_t rate) { return rate != BOTHER && setRateConstant(fd, rate); }
 
 bool readStandardBaud(int fd, std::uint32_t& baud)
 {
     unsigned rate = 0;
     if (!readRateConstant(fd, rate))
         return false;
-    for (std::uint32_t candidate : {50u, 75u, 110u, 134u, 150u, 200u, 300u, 600u, 1200u, 1800u, 2400u,
-                                    4800u, 9600u, 19200u, 38400u, 57600u, 115200u, 230400u, 460800u,
-                                    500000u, 576000u, 921600u, 1000000u, 1152000u, 1500000u, 2000000u,
-                                    2500000u, 3000000u, 3500000u, 4000000u})
+    for (std::uint32_t candidate :
+         {50u,     75u,     110u,     134u,     150u,     200u,     300u,     600u,     1200u,    1800u,
+          2400u,   4800u,   9600u,    19200u,   38400u,   57600u,   115200u,  230400u,  460800u,  500000u,
+          576000u, 921600u, 1000000u, 1152000u, 1500000u, 2000000u, 2500000u, 3000000u, 3500000u, 4000000u})
         if (standardRate(candidate) == rate) {
             baud = candidate;
             return true;

@@ -26,10 +26,7 @@
 namespace trmcom {
 namespace {
 
-std::string errnoText(int error)
-{
-    return std::strerror(error);
-}
+std::string errnoText(int error) { return std::strerror(error); }
 
 // The line's settings as this terminal found them.
 struct FoundLine {
@@ -124,7 +121,8 @@ public:
         Written written;
         while (static_cast<std::size_t>(written.bytes) < bytes.size()) {
             const std::size_t left = bytes.size() - static_cast<std::size_t>(written.bytes);
-            const ssize_t n = ::write(fd_, bytes.data() + written.bytes, std::min<std::size_t>(left, INT_MAX / 2));
+            const ssize_t n =
+                ::write(fd_, bytes.data() + written.bytes, std::min<std::size_t>(left, INT_MAX / 2));
             if (n > 0) {
                 written.bytes += static_cast<int>(n);
                 continue;
@@ -136,7 +134,8 @@ public:
                 written.why = errno == EIO ? "the device hung up" : errnoText(errno);
                 break;
             }
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             pollfd room{fd_, POLLOUT, 0};
             if (wait <= 0 || poll(&room, 1, static_cast<int>(wait)) != 1)
                 break;
@@ -156,10 +155,7 @@ public:
         return ioctl(fd_, active ? TIOCMBIS : TIOCMBIC, &bit) == 0;
     }
 
-    bool setBreak(bool on) override
-    {
-        return ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0;
-    }
+    bool setBreak(bool on) override { return ioctl(fd_, on ? TIOCSBRK : TIOCCBRK) == 0; }
 
     int modemLine(ModemLine line) override
     {
@@ -233,15 +229,9 @@ std::optional<LockFile> liveLockFile(const std::string& path)
     return std::nullopt;
 }
 
-OpenResult failure(std::string text)
-{
-    return {nullptr, {}, std::move(text)};
-}
+OpenResult failure(std::string text) { return {nullptr, {}, std::move(text)}; }
 
-std::string variableOf(const LineSettings& s)
-{
-    return "TELMUR_COM" + std::to_string(s.comNumber);
-}
+std::string variableOf(const LineSettings& s) { return "TELMUR_COM" + std::to_string(s.comNumber); }
 
 // Who may use the device, as its mode and group say: the advice names the
 // group the device really has, or that only its owner may use it.
@@ -274,15 +264,11 @@ std::string openFailure(int error, const std::string& path, const LineSettings&)
     case ENOENT:
     case ENXIO:
     case ENODEV:
-    case EIO:
-        return "no such device (" + errnoText(error) + ").";
+    case EIO: return "no such device (" + errnoText(error) + ").";
     case EACCES:
-    case EPERM:
-        return permissionDenied(path);
-    case EBUSY:
-        return busyText(path, holdersOf(path));
-    default:
-        return "cannot open: " + errnoText(error);
+    case EPERM: return permissionDenied(path);
+    case EBUSY: return busyText(path, holdersOf(path));
+    default: return "cannot open: " + errnoText(error);
     }
 }
 
@@ -325,9 +311,9 @@ bool holdsRawFraming(const termios& held, const termios& asked)
 #ifdef CMSPAR
     format |= CMSPAR;
 #endif
-    return held.c_iflag == asked.c_iflag && held.c_oflag == asked.c_oflag
-           && held.c_lflag == asked.c_lflag && (held.c_cflag & ~format) == (asked.c_cflag & ~format)
-           && held.c_cc[VMIN] == asked.c_cc[VMIN] && held.c_cc[VTIME] == asked.c_cc[VTIME];
+    return held.c_iflag == asked.c_iflag && held.c_oflag == asked.c_oflag && held.c_lflag == asked.c_lflag
+           && (held.c_cflag & ~format) == (asked.c_cflag & ~format) && held.c_cc[VMIN] == asked.c_cc[VMIN]
+           && held.c_cc[VTIME] == asked.c_cc[VTIME];
 }
 
 // Raw 8-bit transparency: no echo, no CR/LF translation, no software or

@@ -94,10 +94,7 @@ public:
         return changes_;
     }
 
-    std::string fileKey(const std::string& path) override
-    {
-        return fileKeyOf(QString::fromStdString(path));
-    }
+    std::string fileKey(const std::string& path) override { return fileKeyOf(QString::fromStdString(path)); }
 
     std::map<int, RememberedPort> remembered() override
     {

@@ -8,10 +8,7 @@
 
 namespace trmcom {
 
-ReceiveLog::~ReceiveLog()
-{
-    stop();
-}
+ReceiveLog::~ReceiveLog() { stop(); }
 
 // The two logs' words are told apart in the tool tip.
 std::string ReceiveLog::note() const
@@ -40,16 +37,12 @@ bool ReceiveLog::start(const std::string& path)
     path_ = path;
     std::string reason;
     switch (file_.open(path_, reason)) {
-    case LogFile::Opening::Open:
-        note_ = "logging received bytes to " + path_;
-        return true;
+    case LogFile::Opening::Open: note_ = "logging received bytes to " + path_; return true;
     case LogFile::Opening::NoReaderYet:
         waitingForReader_ = true;
-        note_ = "waiting for a reader of " + path_
-                + "; bytes received until one opens it are not logged";
+        note_ = "waiting for a reader of " + path_ + "; bytes received until one opens it are not logged";
         return true;
-    case LogFile::Opening::Refused:
-        break;
+    case LogFile::Opening::Refused: break;
     }
     note_ = "not logging: cannot open " + path_ + " for appending: " + reason;
     return false;
@@ -85,8 +78,7 @@ void ReceiveLog::openForItsReader()
         waitingForReader_ = false;
         note_ = "logging received bytes to " + path_;
         return;
-    case LogFile::Opening::NoReaderYet:
-        return;
+    case LogFile::Opening::NoReaderYet: return;
     case LogFile::Opening::Refused:
         waitingForReader_ = false;
         return fail("cannot open " + path_ + " for appending: " + reason);
@@ -102,8 +94,8 @@ void ReceiveLog::openAgain()
     unsynced_ = false;
     std::string reason;
     if (file_.open(path_, reason) == LogFile::Opening::Open) {
-        note_ = "logging received bytes to " + path_
-                + " (opened again: the file it named was moved or deleted)";
+        note_ =
+            "logging received bytes to " + path_ + " (opened again: the file it named was moved or deleted)";
         return;
     }
     if (reason.empty())

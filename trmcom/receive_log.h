@@ -24,8 +24,7 @@ namespace trmcom {
 
 class ReceiveLog {
 public:
-    enum class Form { Raw,
-                      Timestamped };
+    enum class Form { Raw, Timestamped };
 
     explicit ReceiveLog(Form form = Form::Raw) : form_(form) {}
     ReceiveLog(const ReceiveLog&) = delete;

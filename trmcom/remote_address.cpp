@@ -13,8 +13,8 @@ bool isPortNumber(std::string_view text)
 {
     unsigned value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && text.front() != '0' && error == std::errc()
-           && end == text.data() + text.size() && value <= 65535;
+    return !text.empty() && text.front() != '0' && error == std::errc() && end == text.data() + text.size()
+           && value <= 65535;
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ std::variant<RemoteAddress, std::string> parseRemoteAddress(std::string_view nam
     } else {
         return "\"" + std::string(name) + "\" is not a network address";
     }
-    const std::string example = std::string(name.substr(0, name.size() - rest.size()))
-                                + "HOST:PORT, such as " + std::string(name.substr(0, name.size() - rest.size()))
+    const std::string example = std::string(name.substr(0, name.size() - rest.size())) + "HOST:PORT, such as "
+                                + std::string(name.substr(0, name.size() - rest.size()))
                                 + "192.168.1.20:4001";
 
     std::string_view host;

@@ -37,10 +37,7 @@ int millisecondsUntil(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-OpenResult failure(std::string text)
-{
-    return {nullptr, {}, std::move(text)};
-}
+OpenResult failure(std::string text) { return {nullptr, {}, std::move(text)}; }
 
 // Waits as poll() does, in short turns, so that a stop requested ends it soon.
 int pollUntil(pollfd& ready, Clock::time_point deadline, const std::stop_token& stop)
@@ -188,16 +185,14 @@ int connectTo(const RemoteAddress& address, std::string& why, const std::stop_to
     }
     switch (lastError) {
     case ECONNREFUSED:
-        why = "the server refused the connection: nothing serves port " + address.port + " on "
-              + address.host + ". Start the serial server there (ser2net), or check the port number";
+        why = "the server refused the connection: nothing serves port " + address.port + " on " + address.host
+              + ". Start the serial server there (ser2net), or check the port number";
         break;
     case ETIMEDOUT:
         why = "no answer from " + where + " within " + std::to_string(connectTime.count())
               + " seconds. Check that the machine is on and reachable, and the address";
         break;
-    default:
-        why = "cannot connect to " + where + " (" + std::strerror(lastError) + ")";
-        break;
+    default: why = "cannot connect to " + where + " (" + std::strerror(lastError) + ")"; break;
     }
     return -1;
 }
@@ -320,7 +315,8 @@ bool RemoteDevice::flush(int timeoutMs)
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t sent = 0;
     while (sent < outgoing_.size() && !broken_) {
-        const ssize_t n = send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        const ssize_t n =
+            send(fd_, outgoing_.data() + sent, outgoing_.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -388,7 +384,8 @@ int RemoteDevice::queuedOut()
     int inSocket = 0;
     if (ioctl(fd_, SIOCOUTQ, &inSocket) != 0 || inSocket < 0)
         inSocket = 0;
-    return static_cast<int>(std::min<std::size_t>(outgoing_.size() + static_cast<std::size_t>(inSocket), INT32_MAX));
+    return static_cast<int>(
+        std::min<std::size_t>(outgoing_.size() + static_cast<std::size_t>(inSocket), INT32_MAX));
 }
 
 bool RemoteDevice::control(TelnetComPort::Control value)
@@ -449,21 +446,25 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
 {
     const auto optionDeadline = Clock::now() + negotiateTime;
     TelnetComPort& telnet = *device->telnet();
-    auto broken = [&] { return failure("the server closed the connection while the port was being set up. "
-                                       "It may serve someone else already"); };
+    auto broken = [&] {
+        return failure("the server closed the connection while the port was being set up. "
+                       "It may serve someone else already");
+    };
     device->takeQueued();
-    if (!device->flush(millisecondsUntil(optionDeadline))
-        || !device->awaitServer(optionDeadline, stop,
-                                [&] { return telnet.comPortAgreed() || telnet.comPortRefused(); }))
+    if (!device->flush(millisecondsUntil(optionDeadline)) || !device->awaitServer(optionDeadline, stop, [&] {
+            return telnet.comPortAgreed() || telnet.comPortRefused();
+        }))
         return broken();
 
     if (!telnet.comPortAgreed()) {
         const bool speaksTelnet = telnet.heardTelnet();
         if (!speaksTelnet)
             device->speakNoTelnet();
-        return {std::move(device), describe(s) + " asked for does not apply: the server "
+        return {std::move(device),
+                describe(s) + " asked for does not apply: the server "
                     + (speaksTelnet ? "does not take RFC 2217 settings" : "speaks no RFC 2217")
-                    + ", so it carries bytes only, with its own settings and no modem lines", {}};
+                    + ", so it carries bytes only, with its own settings and no modem lines",
+                {}};
     }
 
     telnet.requestSettings(s);
@@ -472,14 +473,14 @@ OpenResult negotiate(std::unique_ptr<RemoteDevice> device, const LineSettings& s
     telnet.setControl(TelnetComPort::RtsOff);
     telnet.setControl(TelnetComPort::BreakOff);
     telnet.setLineStateMask(0);
-    telnet.setModemStateMask(TelnetComPort::Cts | TelnetComPort::Dsr | TelnetComPort::Ri | TelnetComPort::Dcd);
+    telnet.setModemStateMask(TelnetComPort::Cts | TelnetComPort::Dsr | TelnetComPort::Ri
+                             | TelnetComPort::Dcd);
     telnet.purgeData();
     device->takeQueued();
     const auto answerDeadline = Clock::now() + negotiateTime;
-    if (!device->flush(millisecondsUntil(answerDeadline))
-        || !device->awaitServer(answerDeadline, stop, [&] {
-               return !telnet.purging() && TelnetComPort::answeredSettings(telnet.answers(), s);
-           }))
+    if (!device->flush(millisecondsUntil(answerDeadline)) || !device->awaitServer(answerDeadline, stop, [&] {
+            return !telnet.purging() && TelnetComPort::answeredSettings(telnet.answers(), s);
+        }))
         return broken();
     telnet.stopWaitingForPurge();
 
@@ -506,8 +507,9 @@ OpenResult openRemoteDevice(const std::string& name, const LineSettings& s, cons
         return failure(why);
     if (address.kind == RemoteAddress::Kind::RawTcp)
         return {std::make_unique<RemoteDevice>(fd, nullptr),
-                describe(s) + " asked for does not apply: raw TCP carries bytes only, with the "
-                              "server's own settings and no modem lines",
+                describe(s)
+                    + " asked for does not apply: raw TCP carries bytes only, with the "
+                      "server's own settings and no modem lines",
                 {}};
     return negotiate(std::make_unique<RemoteDevice>(fd, std::make_unique<TelnetComPort>()), s, stop);
 }

@@ -8,6 +8,7 @@
 
 namespace trmcom {
 
-OpenResult openRemoteDevice(const std::string& name, const LineSettings& settings, const std::stop_token& stop = {});
+OpenResult openRemoteDevice(const std::string& name, const LineSettings& settings,
+                            const std::stop_token& stop = {});
 
 }  // namespace trmcom

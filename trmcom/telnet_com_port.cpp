@@ -8,8 +8,14 @@ using namespace telnet;
 
 // Client-to-server subnegotiation codes; a server answers with 100 added.
 enum ComPortCode : std::uint8_t {
-    SetBaudRate = 1, SetDataSize = 2, SetParity = 3, SetStopSize = 4, SetControl = 5,
-    SetLineStateMask = 10, SetModemStateMask = 11, PurgeData = 12
+    SetBaudRate = 1,
+    SetDataSize = 2,
+    SetParity = 3,
+    SetStopSize = 4,
+    SetControl = 5,
+    SetLineStateMask = 10,
+    SetModemStateMask = 11,
+    PurgeData = 12
 };
 constexpr std::uint8_t serverCode = 100;
 constexpr std::uint8_t notifyModemState = 7;
@@ -23,10 +29,7 @@ bool weMayPerform(std::uint8_t option)
     return option == Binary || option == SuppressGoAhead || option == ComPort;
 }
 
-bool serverMayPerform(std::uint8_t option)
-{
-    return option == Binary || option == SuppressGoAhead;
-}
+bool serverMayPerform(std::uint8_t option) { return option == Binary || option == SuppressGoAhead; }
 
 std::uint8_t parityCode(char parity)
 {
@@ -57,10 +60,7 @@ TelnetComPort::TelnetComPort()
     us_[Binary] = us_[ComPort] = him_[Binary] = WantYes;
 }
 
-void TelnetComPort::queue(std::initializer_list<std::uint8_t> bytes)
-{
-    toSend_.insert(toSend_.end(), bytes);
-}
+void TelnetComPort::queue(std::initializer_list<std::uint8_t> bytes) { toSend_.insert(toSend_.end(), bytes); }
 
 void TelnetComPort::reply(std::uint8_t verb, std::uint8_t option)
 {
@@ -197,11 +197,8 @@ void TelnetComPort::subCommand(std::uint8_t code, std::span<const std::uint8_t> 
         if (one)
             modemState_ = value[0];
         break;
-    case serverCode + PurgeData:
-        purging_ = false;
-        break;
-    default:
-        break;  // line states, flow control and the rest change nothing here
+    case serverCode + PurgeData: purging_ = false; break;
+    default: break;  // line states, flow control and the rest change nothing here
     }
 }
 

@@ -34,7 +34,13 @@ class TelnetComPort {
 public:
     // Control codes of SET-CONTROL that the terminal uses.
     enum Control : std::uint8_t {
-        NoFlowControl = 1, BreakOn = 5, BreakOff = 6, DtrOn = 8, DtrOff = 9, RtsOn = 11, RtsOff = 12
+        NoFlowControl = 1,
+        BreakOn = 5,
+        BreakOff = 6,
+        DtrOn = 8,
+        DtrOff = 9,
+        RtsOn = 11,
+        RtsOff = 12
     };
     // Modem state bits of NOTIFY-MODEMSTATE.
     enum ModemBit : std::uint8_t { Cts = 0x10, Dsr = 0x20, Ri = 0x40, Dcd = 0x80 };
@@ -87,7 +93,7 @@ private:
     Reading reading_ = Reading::Data;
     std::uint8_t verb_ = 0;
     std::uint8_t subOption_ = 0;
-    std::array<std::uint8_t, 8> sub_{};   // longer subnegotiations mean nothing here
+    std::array<std::uint8_t, 8> sub_{};  // longer subnegotiations mean nothing here
     std::size_t subLength_ = 0;
     bool subTooLong_ = false;
     bool heardTelnet_ = false;

@@ -42,10 +42,7 @@ std::string report()
     return text;
 }
 
-std::int32_t asResult(bool done)
-{
-    return done ? 1 : 0;
-}
+std::int32_t asResult(bool done) { return done ? 1 : 0; }
 
 // Zero-terminated, at most size bytes, never cutting a UTF-8 sequence in two.
 void writeText(const std::string& message, char* text, std::int32_t size)
@@ -65,8 +62,16 @@ void writeText(const std::string& message, char* text, std::int32_t size)
 extern "C" {
 
 std::int32_t OPENCOM(const char* mode) { return port().open(mode); }
-std::int32_t CLOSECOM() { port().close(); return 0; }
-std::int32_t TIMEOUTS(std::int32_t seconds) { port().setSendTimeout(seconds); return 0; }
+std::int32_t CLOSECOM()
+{
+    port().close();
+    return 0;
+}
+std::int32_t TIMEOUTS(std::int32_t seconds)
+{
+    port().setSendTimeout(seconds);
+    return 0;
+}
 
 std::int32_t INBUFFER()
 {
@@ -166,7 +171,8 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size)
 {
     trmcom::PortCatalogue* catalogue = trmcom::portCatalogue();
     if (!catalogue) {
-        writeText("This build keeps no COM numbers: --port N=DEVICE or TELMUR_COM<n> name a device.", text, size);
+        writeText("This build keeps no COM numbers: --port N=DEVICE or TELMUR_COM<n> name a device.", text,
+                  size);
         return -1;
     }
     const trmcom::Keeping keeping = catalogue->keeping();
@@ -188,15 +194,9 @@ std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
     return asResult(why.empty());
 }
 
-std::int32_t LOGFILE(const char* path)
-{
-    return asResult(receiveLog().start(path ? path : ""));
-}
+std::int32_t LOGFILE(const char* path) { return asResult(receiveLog().start(path ? path : "")); }
 
-std::int32_t LOGTIMESTAMPS(const char* path)
-{
-    return asResult(timestampedLog().start(path ? path : ""));
-}
+std::int32_t LOGTIMESTAMPS(const char* path) { return asResult(timestampedLog().start(path ? path : "")); }
 
 std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
 {
@@ -207,5 +207,4 @@ std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
         *msSinceEpoch = readAt->msSinceEpoch;
     return 1;
 }
-
 }

@@ -13,7 +13,8 @@ namespace {
 
 std::wstring widened(const std::string& utf8)
 {
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
     return wide;
@@ -28,12 +29,14 @@ std::string systemText(DWORD error)
                                         nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string utf8;
     if (length > 0) {
-        const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
         utf8.resize(static_cast<std::size_t>(size));
         WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8.data(), size, nullptr, nullptr);
     }
     LocalFree(text);
-    while (!utf8.empty() && (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == ' ' || utf8.back() == '.'))
+    while (!utf8.empty()
+           && (utf8.back() == '\n' || utf8.back() == '\r' || utf8.back() == ' ' || utf8.back() == '.'))
         utf8.pop_back();
     return (utf8.empty() ? "error" : utf8) + " (" + std::to_string(error) + ")";
 }
@@ -126,7 +129,8 @@ public:
 
     bool setOutput(OutputLine line, bool active) override
     {
-        const DWORD function = line == OutputLine::Dtr ? (active ? SETDTR : CLRDTR) : (active ? SETRTS : CLRRTS);
+        const DWORD function =
+            line == OutputLine::Dtr ? (active ? SETDTR : CLRDTR) : (active ? SETRTS : CLRRTS);
         return EscapeCommFunction(port_, function) != 0;
     }
 
@@ -180,8 +184,7 @@ private:
         case ERROR_GEN_FAILURE:
         case ERROR_NOT_READY:  // Wine's word for a pseudo-terminal whose far end closed
             return {0, true, "the adapter was unplugged: " + systemText(error)};
-        default:
-            return {0, true, systemText(error)};
+        default: return {0, true, systemText(error)};
         }
     }
 
@@ -195,15 +198,9 @@ private:
     int writeTimeoutMs_ = -1;
 };
 
-OpenResult failure(std::string text)
-{
-    return {nullptr, {}, std::move(text)};
-}
+OpenResult failure(std::string text) { return {nullptr, {}, std::move(text)}; }
 
-std::string variableOf(const LineSettings& s)
-{
-    return "TELMUR_COM" + std::to_string(s.comNumber);
-}
+std::string variableOf(const LineSettings& s) { return "TELMUR_COM" + std::to_string(s.comNumber); }
 
 std::string openFailure(DWORD error)
 {
@@ -217,8 +214,7 @@ std::string openFailure(DWORD error)
         // Windows answers "access denied" for a port that another program has open.
         return "busy: another program holds it (" + systemText(error)
                + "). Close the program that uses the port and open again";
-    default:
-        return "cannot open: " + systemText(error);
+    default: return "cannot open: " + systemText(error);
     }
 }
 

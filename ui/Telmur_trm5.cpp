@@ -59,14 +59,13 @@ QLabel* label(QWidget* form, const QString& caption, Face face, int left, int to
     return label;
 }
 
-SelectorBox* selector(QWidget* form, const QStringList& entries, const QString& text, int left,
-                      int top)
+SelectorBox* selector(QWidget* form, const QStringList& entries, const QString& text, int left, int top)
 {
     return place(new SelectorBox(entries, text, form), Face::R8, left, top, 57, 21);
 }
 
-QPushButton* button(QWidget* form, const QString& caption, Face face, int left, int top,
-                    int width, int height)
+QPushButton* button(QWidget* form, const QString& caption, Face face, int left, int top, int width,
+                    int height)
 {
     auto* button = place(new QPushButton(caption, form), face, left, top, width, height);
     button->setAutoDefault(false);
@@ -146,15 +145,14 @@ void TForm1::createControls()
     Button2 = button(this, "RESET", Face::B8, 216, 96, 65, 25);
     Button3 = button(this, "Monitor Start", Face::B8, 216, 40, 81, 25);
 
-    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Success, Label9, Label10,
-                      Label11, Label7, Label12, Label13, Label14, Label16, Label8})
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, Success, Label9, Label10, Label11,
+                      Label7, Label12, Label13, Label14, Label16, Label8})
         l->lower();
 
-    const QList<QWidget*> tabOrder = {ComSel,     BaudSel,     ParitySel, BitsSel,    StopSel,
-                                      PufferSel,  Open,        DTRsel,    RTSsel,     TXDsel,
-                                      MemoBinOut, MemoTextOut, MemoBinIn, MemoTextIn, Clear,
-                                      CTSin,      DSRin,       RIin,      DCDin,      Close,
-                                      Button2,    Button3};
+    const QList<QWidget*> tabOrder = {ComSel,    BaudSel,    ParitySel, BitsSel, StopSel,    PufferSel,
+                                      Open,      DTRsel,     RTSsel,    TXDsel,  MemoBinOut, MemoTextOut,
+                                      MemoBinIn, MemoTextIn, Clear,     CTSin,   DSRin,      RIin,
+                                      DCDin,     Close,      Button2,   Button3};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     ComSel->setFocus();
@@ -166,9 +164,9 @@ void TForm1::createControls()
 // what it labels; the window looks and tabs as before.
 void TForm1::nameForScreenReaders()
 {
-    const std::pair<SelectorBox*, QLabel*> selectors[] = {{ComSel, Label1}, {BaudSel, Label2},
+    const std::pair<SelectorBox*, QLabel*> selectors[] = {{ComSel, Label1},    {BaudSel, Label2},
                                                           {ParitySel, Label3}, {BitsSel, Label4},
-                                                          {StopSel, Label5}, {PufferSel, Label6}};
+                                                          {StopSel, Label5},   {PufferSel, Label6}};
     for (const auto& [box, label] : selectors) {
         box->setAccessibleName(label->text());
         label->setBuddy(box);
@@ -178,21 +176,18 @@ void TForm1::nameForScreenReaders()
     MemoBinOut->setAccessibleName(tr("Send bytes"));
     MemoTextOut->setAccessibleName(tr("Send text"));
     // Each memo's caption, two labels above or beside it.
-    const std::pair<QWidget*, QLabel*> captions[] = {{MemoBinOut, Label7},  {MemoBinOut, Label12},
-                                                     {MemoTextOut, Label10}, {MemoTextOut, Label13},
-                                                     {MemoBinIn, Label9},    {MemoBinIn, Label16},
-                                                     {MemoTextIn, Label11},  {MemoTextIn, Label14}};
+    const std::pair<QWidget*, QLabel*> captions[] = {
+        {MemoBinOut, Label7}, {MemoBinOut, Label12}, {MemoTextOut, Label10}, {MemoTextOut, Label13},
+        {MemoBinIn, Label9},  {MemoBinIn, Label16},  {MemoTextIn, Label11},  {MemoTextIn, Label14}};
     for (const auto& [memo, label] : captions)
         label->setBuddy(memo);
 
     // Column by column, as the window reads.
-    readInOrder(this, {Label1, ComSel, Label2, BaudSel, Label3, ParitySel,
-                       Label4, BitsSel, Label5, StopSel, Label6, PufferSel,
-                       Open, Success, Close,
-                       DTRsel, RTSsel, TXDsel, CTSin, DSRin, RIin, DCDin,
-                       Label7, Label12, MemoBinOut, Button3, Label8, Button2,
-                       Label10, Label13, MemoTextOut, Clear,
-                       Label9, Label16, MemoBinIn, Label11, Label14, MemoTextIn});
+    readInOrder(this, {Label1,     ComSel,  Label2,    BaudSel,   Label3,  ParitySel, Label4,      BitsSel,
+                       Label5,     StopSel, Label6,    PufferSel, Open,    Success,   Close,       DTRsel,
+                       RTSsel,     TXDsel,  CTSin,     DSRin,     RIin,    DCDin,     Label7,      Label12,
+                       MemoBinOut, Button3, Label8,    Button2,   Label10, Label13,   MemoTextOut, Clear,
+                       Label9,     Label16, MemoBinIn, Label11,   Label14, MemoTextIn});
 }
 
 void TForm1::connectHandlers()

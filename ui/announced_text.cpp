@@ -8,7 +8,8 @@ QString announced::text(qsizetype skipped, const QString& newest)
 {
     if (skipped == 0)
         return newest;
-    return QCoreApplication::translate("Announcement", "[%1 characters left out]").arg(skipped) + u'\n' + newest;
+    return QCoreApplication::translate("Announcement", "[%1 characters left out]").arg(skipped) + u'\n'
+           + newest;
 }
 
 // Walks back from the end, line by line, until the newest lines or the most
@@ -23,7 +24,8 @@ QString announcedSince(const TextLines& lines, TextPosition from)
         const qsizetype take = std::clamp<qsizetype>(start.column - lineStart, 0, room);
         start.column -= take;
         room -= take;
-        if (start.column > lineStart || start.line == from.line || room == 0 || taken == announced::newestLines)
+        if (start.column > lineStart || start.line == from.line || room == 0
+            || taken == announced::newestLines)
             break;
         --room;  // the break before this line
         --start.line;

@@ -94,7 +94,8 @@ qint64 Pattern::firstByteIn(std::span<const std::uint8_t> text) const
     // tests joined without branches, so as numbers, not truth values.
     qint64 s = 0;
     const auto is = [this, t](qint64 i) { return unsigned{fold_[t[i]] == bytes_[0]}; };
-    while (s + 8 <= n && !(is(s) | is(s + 1) | is(s + 2) | is(s + 3) | is(s + 4) | is(s + 5) | is(s + 6) | is(s + 7)))
+    while (s + 8 <= n
+           && !(is(s) | is(s + 1) | is(s + 2) | is(s + 3) | is(s + 4) | is(s + 5) | is(s + 6) | is(s + 7)))
         s += 8;
     for (; s < n; ++s) {
         if (is(s))
@@ -113,7 +114,8 @@ qint64 Pattern::firstIn(std::span<const std::uint8_t> text) const
     if (m <= 3) {
         // Too short to skip far: looking for the first byte alone is quicker.
         for (qint64 s = 0; s <= n - m;) {
-            const qint64 at = firstByteIn(text.subspan(static_cast<std::size_t>(s), static_cast<std::size_t>(n - m + 1 - s)));
+            const qint64 at = firstByteIn(
+                text.subspan(static_cast<std::size_t>(s), static_cast<std::size_t>(n - m + 1 - s)));
             if (at < 0)
                 return -1;
             if (matchesAt(t + s + at))
@@ -195,8 +197,8 @@ bool Search::run(qint64 budget)
         phase_ = Phase::Done;
     while (phase_ != Phase::Done && budget > 0) {
         const qint64 before = searched_;
-        const bool ended = kind_ == Kind::Previous ? scanBackward(low_, high_, budget)
-                                                   : scanForward(low_, high_, budget);
+        const bool ended =
+            kind_ == Kind::Previous ? scanBackward(low_, high_, budget) : scanForward(low_, high_, budget);
         budget -= searched_ - before;
         if (ended) {
             wrapped_ = phase_ == Phase::Second;
@@ -305,8 +307,7 @@ qint64 Search::findNext(const StoredBytes& bytes, const Pattern& pattern, qint64
     return search.found();
 }
 
-qint64 Search::findPrevious(const StoredBytes& bytes, const Pattern& pattern, qint64 before,
-                            bool* wrapped)
+qint64 Search::findPrevious(const StoredBytes& bytes, const Pattern& pattern, qint64 before, bool* wrapped)
 {
     Search search = previous(bytes, pattern, before);
     search.run(std::numeric_limits<qint64>::max());

@@ -114,12 +114,8 @@ public:
     static qint64 countAll(const StoredBytes& bytes, const Pattern& pattern);
 
 private:
-    enum class Phase { First,
-                       Second,
-                       Done };
-    enum class Kind { Next,
-                      Previous,
-                      Count };
+    enum class Phase { First, Second, Done };
+    enum class Kind { Next, Previous, Count };
     Search(StoredBytes bytes, const Pattern& pattern, Kind kind);
 
     // Match starts in [low, high): the part of them within budget, from the

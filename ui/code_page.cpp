@@ -37,10 +37,7 @@ const Table& table()
 
 }  // namespace
 
-unsigned char codeOf(QChar character)
-{
-    return table().codes.value(character.unicode(), '?');
-}
+unsigned char codeOf(QChar character) { return table().codes.value(character.unicode(), '?'); }
 
 QByteArray encode(QStringView text)
 {
@@ -51,10 +48,7 @@ QByteArray encode(QStringView text)
     return codes;
 }
 
-QChar characterOf(unsigned char code)
-{
-    return table().characters[code];
-}
+QChar characterOf(unsigned char code) { return table().characters[code]; }
 
 const std::array<QChar, 256>& shownCharacters()
 {

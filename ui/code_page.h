@@ -23,9 +23,6 @@ QChar characterOf(unsigned char code);
 // U+2421), one character per byte. Code 0 has no picture: it is never shown.
 // A table, as the receive poll asks for every byte.
 const std::array<QChar, 256>& shownCharacters();
-inline QChar shownCharacter(unsigned char code)
-{
-    return shownCharacters()[code];
-}
+inline QChar shownCharacter(unsigned char code) { return shownCharacters()[code]; }
 
 }  // namespace codepage

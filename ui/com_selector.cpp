@@ -22,10 +22,7 @@
 namespace {
 
 // Open reads the selector the same way.
-std::int32_t selectedComNumber(const SelectorBox* box)
-{
-    return readLeadingNumber(box->text()) & 7;
-}
+std::int32_t selectedComNumber(const SelectorBox* box) { return readLeadingNumber(box->text()) & 7; }
 
 struct ListedPort {
     QString device;
@@ -156,9 +153,7 @@ std::unique_ptr<QMenu> TForm1::comSelMenu()
         menu->addAction(tr("No serial port is present"))->setEnabled(false);
     menu->addSeparator();
     connect(menu->addAction(tr("Free COM%1").arg(comNumber)), &QAction::triggered, this,
-            [this, comNumber] {
-                showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr));
-            });
+            [this, comNumber] { showAssignment(comNumber, QString(), ASSIGNCOM(comNumber, nullptr)); });
     // What a text field's menu always offers stays on offer.
     QMenu* editing = ComSel->lineEdit()->createStandardContextMenu();
     editing->setParent(menu.get(), editing->windowFlags());

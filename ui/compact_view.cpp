@@ -19,8 +19,7 @@ CompactView::CompactView(ReceivedBytes& bytes, QWidget* parent) : CompactView(&b
 CompactView::CompactView(QWidget* parent) : CompactView(nullptr, parent) {}
 
 CompactView::CompactView(ReceivedBytes* shared, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
+    : QAbstractScrollArea(parent), ownBytes_(shared ? nullptr : std::make_unique<ReceivedBytes>()),
       lines_(shared ? *shared : *ownBytes_)
 {
     lines_.listen(this);

@@ -92,8 +92,8 @@ private:
     std::unique_ptr<ReceivedBytes> ownBytes_;  // when the view keeps its own
     CompactLines lines_;
     DigitGlyphs glyphs_;
-    Place anchor_;  // where the selection began
-    Place extent_;  // where it ends
+    Place anchor_;          // where the selection began
+    Place extent_;          // where it ends
     bool pressed_ = false;  // the left button went down in the view
     // The number or line a double or triple click picked: dragging on from
     // there selects whole ones.

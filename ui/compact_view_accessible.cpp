@@ -11,10 +11,7 @@ namespace {
 
 class CompactViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit CompactViewAccessible(CompactView* view)
-        : QAccessibleWidget(view, QAccessible::EditableText)
-    {
-    }
+    explicit CompactViewAccessible(CompactView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {
@@ -33,10 +30,7 @@ public:
 
     // The view holds no caret and selects whole lines only with the mouse;
     // the place a reader follows is the end, where new numbers arrive.
-    void selection(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = *endOffset = 0;
-    }
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
     int selectionCount() const override { return 0; }
     void addSelection(int, int) override {}
     void removeSelection(int) override {}
@@ -48,7 +42,10 @@ public:
     {
         return lines().text(startOffset, endOffset < 0 ? characterCount() : endOffset);
     }
-    int characterCount() const override { return static_cast<int>(lines().characters() + lines().lines() - 1); }
+    int characterCount() const override
+    {
+        return static_cast<int>(lines().characters() + lines().lines() - 1);
+    }
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}

@@ -22,7 +22,8 @@ void CompactView::mousePressEvent(QMouseEvent* event)
     pressed_ = true;
     picked_ = {};
     pickedLines_ = false;
-    if (tripleClick_.isActive() && (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    if (tripleClick_.isActive()
+        && (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
         tripleClick_.stop();
         picked_ = lineWithBreak(at);
         pickedLines_ = true;

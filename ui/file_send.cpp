@@ -77,10 +77,7 @@ void FileSend::end(Outcome outcome, const QString& why)
     emit ended();
 }
 
-void FileSend::waitMs(int ms)
-{
-    timer_->start(ms);
-}
+void FileSend::waitMs(int ms) { timer_->start(ms); }
 
 // Only what has left the driver counts; a network port counts its queue on
 // the wire, so the difference may lag behind, never run ahead.
@@ -172,7 +169,8 @@ void FileSend::sendSome()
             if (!refill())
                 return;
             // The line's numbers ended the piece before, its line break is here.
-            if (pauses_.afterLineMs > 0 && handed_ > 0 && !piece_.lineEnds.empty() && piece_.lineEnds.front() == 0) {
+            if (pauses_.afterLineMs > 0 && handed_ > 0 && !piece_.lineEnds.empty()
+                && piece_.lineEnds.front() == 0) {
                 pauseMs_ = pauses_.afterLineMs;
                 phase_ = Phase::Draining;
                 return drain();
@@ -192,7 +190,9 @@ void FileSend::sendSome()
         }
         if (offer <= 0) {
             // Back when half of what waits has gone.
-            waitMs(static_cast<int>(std::clamp((static_cast<double>(queued) - static_cast<double>(ahead_) / 2) * 1000.0 / drainRate_, 1.0, 50.0)));
+            waitMs(static_cast<int>(std::clamp((static_cast<double>(queued) - static_cast<double>(ahead_) / 2)
+                                                   * 1000.0 / drainRate_,
+                                               1.0, 50.0)));
             return;
         }
         const int taken = SENDBYTES(piece_.bytes.data() + at_, offer);

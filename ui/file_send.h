@@ -63,17 +63,17 @@ private:
     std::unique_ptr<SendSource> source_;
     SendPauses pauses_;
     double lineBytesPerSecond_;
-    double drainRate_;            // bytes a second the driver's queue was seen to lose
-    int ahead_;                   // bytes a watched driver may hold
+    double drainRate_;  // bytes a second the driver's queue was seen to lose
+    int ahead_;         // bytes a watched driver may hold
     qint64 sampledAtMs_ = 0;
     qint64 sampledSent_ = 0;
-    int chunk_;                   // bytes a call offers to a driver that tells nothing
-    bool driverTells_ = false;    // its queue was seen holding bytes
-    int idleCalls_ = 0;           // calls in a row that the driver took nothing of
+    int chunk_;                 // bytes a call offers to a driver that tells nothing
+    bool driverTells_ = false;  // its queue was seen holding bytes
+    int idleCalls_ = 0;         // calls in a row that the driver took nothing of
     QTimer* timer_;
     QElapsedTimer clock_;
     SendPiece piece_;
-    std::size_t at_ = 0;          // the next byte of piece_ to hand over
+    std::size_t at_ = 0;  // the next byte of piece_ to hand over
     bool lastPiece_ = false;
     qint64 handed_ = 0;
     qint64 sent_ = 0;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // Beside the COM numbers, in the terminal's configuration folder.
 QSettings remembered()
 {
@@ -25,10 +24,7 @@ QSettings remembered()
                      QStringLiteral("send"));
 }
 
-QString bytesText(qint64 bytes)
-{
-    return QString::number(bytes);
-}
+QString bytesText(qint64 bytes) { return QString::number(bytes); }
 
 QSpinBox* pauseBox(int value)
 {
@@ -54,8 +50,8 @@ QString rateText(double bytesPerSecond)
 
 double sendSeconds(qint64 bytes, qint64 lineEnds, const LineFrame& frame, const SendPauses& pauses)
 {
-    return double(bytes) * frame.bitsPerByte / std::max(frame.baud, 1) + double(bytes) * pauses.afterByteMs / 1000.0
-           + double(lineEnds) * pauses.afterLineMs / 1000.0;
+    return double(bytes) * frame.bitsPerByte / std::max(frame.baud, 1)
+           + double(bytes) * pauses.afterByteMs / 1000.0 + double(lineEnds) * pauses.afterLineMs / 1000.0;
 }
 
 namespace {
@@ -84,7 +80,8 @@ QString durationText(double seconds)
 SendQuestion::SendQuestion(const SendSource& source, const LineFrame& frame, QWidget* parent)
     : QDialog(parent), source_(source), frame_(frame)
 {
-    setWindowTitle(source.kind() == SendSource::Kind::Numbers ? tr("Send Numbers from File") : tr("Send File"));
+    setWindowTitle(source.kind() == SendSource::Kind::Numbers ? tr("Send Numbers from File")
+                                                              : tr("Send File"));
     const QSettings settings = remembered();
     afterByte_ = pauseBox(settings.value(QStringLiteral("pauseAfterByte"), 0).toInt());
     afterLine_ = pauseBox(settings.value(QStringLiteral("pauseAfterLine"), 0).toInt());
@@ -117,10 +114,7 @@ SendQuestion::SendQuestion(const SendSource& source, const LineFrame& frame, QWi
     showDuration();
 }
 
-SendPauses SendQuestion::pauses() const
-{
-    return {afterByte_->value(), afterLine_->value()};
-}
+SendPauses SendQuestion::pauses() const { return {afterByte_->value(), afterLine_->value()}; }
 
 void SendQuestion::showDuration()
 {
@@ -222,7 +216,8 @@ void SendProgress::showProgress()
     const double seconds = static_cast<double>(now) / 1000.0;
     if (seconds > 0.2 && sent > 0) {
         const double rate = static_cast<double>(sent) / seconds;
-        rate_->setText(tr("%1, %2 left").arg(rateText(rate), durationText(static_cast<double>(total - sent) / rate)));
+        rate_->setText(
+            tr("%1, %2 left").arg(rateText(rate), durationText(static_cast<double>(total - sent) / rate)));
     } else {
         rate_->setText(tr("Measuring the rate…"));
     }
@@ -241,7 +236,8 @@ void SendProgress::showEnd()
     case FileSend::Outcome::Failed: state = tr("stopped after %1").arg(counted); break;
     case FileSend::Outcome::Running: break;
     }
-    result_->setText(send_->outcome() == FileSend::Outcome::Failed ? state + QStringLiteral(": ") + send_->why() : state);
+    result_->setText(
+        send_->outcome() == FileSend::Outcome::Failed ? state + QStringLiteral(": ") + send_->why() : state);
     result_->show();
     rate_->setText(tr("in %1").arg(spanText(static_cast<double>(send_->elapsedMs()) / 1000.0)));
     button_->setText(tr("Close"));

@@ -31,15 +31,13 @@ Offer offerFor(SendSource::Kind kind)
 {
     if (kind == SendSource::Kind::Numbers)
         return {QCoreApplication::translate("FileSend", "Send &Numbers from File…"),
-                QCoreApplication::translate("FileSend", "Sends each number (0 to 255) of a text file as one byte")};
+                QCoreApplication::translate("FileSend",
+                                            "Sends each number (0 to 255) of a text file as one byte")};
     return {QCoreApplication::translate("FileSend", "Send &File…"),
             QCoreApplication::translate("FileSend", "Sends the bytes of a file as they are stored")};
 }
 
-QString titleOf(SendSource::Kind kind)
-{
-    return offerFor(kind).entry.remove(u'&').remove(u'…');
-}
+QString titleOf(SendSource::Kind kind) { return offerFor(kind).entry.remove(u'&').remove(u'…'); }
 
 }  // namespace
 
@@ -73,10 +71,7 @@ QString TForm1::whyNoFileCanBeSent() const
     return {};
 }
 
-bool TForm1::sendingFile() const
-{
-    return fileSend_ && fileSend_->outcome() == FileSend::Outcome::Running;
-}
+bool TForm1::sendingFile() const { return fileSend_ && fileSend_->outcome() == FileSend::Outcome::Running; }
 
 void TForm1::cancelFileSend()
 {
@@ -99,18 +94,20 @@ LineFrame TForm1::lineFrame() const
         dataBits = 8;
     const QString parity = ParitySel->text().trimmed().toUpper();
     const QString stop = StopSel->text().trimmed();
-    const double stopBits = stop.startsWith(QStringLiteral("1.5")) || stop.startsWith(QStringLiteral("1,5")) ? 1.5
-                            : readLeadingNumber(stop) == 2                                                   ? 2.0
-                                                                                                             : 1.0;
+    const double stopBits = stop.startsWith(QStringLiteral("1.5")) || stop.startsWith(QStringLiteral("1,5"))
+                                ? 1.5
+                            : readLeadingNumber(stop) == 2 ? 2.0
+                                                           : 1.0;
     return {std::max(readLeadingNumber(BaudSel->text()), 1),
             1 + dataBits + (parity.isEmpty() || parity.startsWith(u'N') ? 0 : 1) + stopBits};
 }
 
 void TForm1::chooseFileToSend(SendSource::Kind kind)
 {
-    const QString path = QFileDialog::getOpenFileName(
-        this, titleOf(kind), QString(),
-        kind == SendSource::Kind::Numbers ? tr("All files (*);;Text files (*.txt *.csv)") : tr("All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, titleOf(kind), QString(),
+                                                      kind == SendSource::Kind::Numbers
+                                                          ? tr("All files (*);;Text files (*.txt *.csv)")
+                                                          : tr("All files (*)"));
     if (!path.isEmpty())
         sendFile(kind, path);
 }

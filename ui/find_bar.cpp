@@ -11,11 +11,8 @@
 #include <QMenu>
 
 FindBar::FindBar(QWidget* parent)
-    : QWidget(parent),
-      field_(new QLineEdit(this)),
-      caseBox_(new QCheckBox(tr("Match case"), this)),
-      count_(new QLabel(this)),
-      note_(new QLabel(this))
+    : QWidget(parent), field_(new QLineEdit(this)), caseBox_(new QCheckBox(tr("Match case"), this)),
+      count_(new QLabel(this)), note_(new QLabel(this))
 {
     auto* label = new QLabel(tr("Find:"), this);
     label->setBuddy(field_);
@@ -48,10 +45,7 @@ void FindBar::setForm(FindForm form)
     forgetOutcome();
 }
 
-void FindBar::setViewIsEmpty(std::function<bool()> viewIsEmpty)
-{
-    viewIsEmpty_ = std::move(viewIsEmpty);
-}
+void FindBar::setViewIsEmpty(std::function<bool()> viewIsEmpty) { viewIsEmpty_ = std::move(viewIsEmpty); }
 
 void FindBar::open()
 {
@@ -60,20 +54,11 @@ void FindBar::open()
     field_->selectAll();
 }
 
-QString FindBar::countText() const
-{
-    return count_->text();
-}
+QString FindBar::countText() const { return count_->text(); }
 
-QString FindBar::noteText() const
-{
-    return note_->text();
-}
+QString FindBar::noteText() const { return note_->text(); }
 
-bool FindBar::caseSensitive() const
-{
-    return form_ != FindForm::Text || caseBox_->isChecked();
-}
+bool FindBar::caseSensitive() const { return form_ != FindForm::Text || caseBox_->isChecked(); }
 
 std::optional<QByteArray> FindBar::query()
 {
@@ -147,9 +132,7 @@ void FindBar::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_F3:
-        shift ? findPreviousMatch() : findNextMatch();
-        break;
+    case Qt::Key_F3: shift ? findPreviousMatch() : findNextMatch(); break;
     case Qt::Key_Escape: escape(); break;
     default: QWidget::keyPressEvent(event); return;
     }

@@ -21,7 +21,8 @@ void addControlCodes(QMenu& menu, QLineEdit& field)
         const QChar picture = shown[code];
         if (picture == codepage::characterOf(static_cast<unsigned char>(code)))
             continue;
-        const QString text = QStringLiteral("%1  %2 (%3)").arg(picture).arg(textmetrics::controlName(picture)).arg(code);
+        const QString text =
+            QStringLiteral("%1  %2 (%3)").arg(picture).arg(textmetrics::controlName(picture)).arg(code);
         codes->addAction(text, &field, [&field, picture] { field.insert(QString(picture)); });
     }
 }
@@ -31,8 +32,10 @@ void addControlCodes(QMenu& menu, QLineEdit& field)
 void fillFindFieldMenu(QMenu& menu, QLineEdit& field, bool withControlCodes)
 {
     const bool selected = field.hasSelectedText();
-    viewmenu::add(menu, viewmenu::undo(), QKeySequence::Undo, field.isUndoAvailable(), [&field] { field.undo(); });
-    viewmenu::add(menu, viewmenu::redo(), QKeySequence::Redo, field.isRedoAvailable(), [&field] { field.redo(); });
+    viewmenu::add(menu, viewmenu::undo(), QKeySequence::Undo, field.isUndoAvailable(),
+                  [&field] { field.undo(); });
+    viewmenu::add(menu, viewmenu::redo(), QKeySequence::Redo, field.isRedoAvailable(),
+                  [&field] { field.redo(); });
     menu.addSeparator();
     viewmenu::add(menu, viewmenu::cut(), QKeySequence::Cut, selected, [&field] { field.cut(); });
     viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, selected, [&field] { field.copy(); });

@@ -10,30 +10,15 @@
 
 namespace {
 
-FindQuery refused(const QString& why)
-{
-    return {{}, why};
-}
+FindQuery refused(const QString& why) { return {{}, why}; }
 
-QString nothingTyped()
-{
-    return QCoreApplication::translate("FindQuery", "Please type a text to find");
-}
+QString nothingTyped() { return QCoreApplication::translate("FindQuery", "Please type a text to find"); }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-bool isHexDigit(QChar c)
-{
-    return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
+bool isHexDigit(QChar c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
-QString quoted(QStringView part)
-{
-    return QCoreApplication::translate("FindQuery", "“%1”").arg(part);
-}
+QString quoted(QStringView part) { return QCoreApplication::translate("FindQuery", "“%1”").arg(part); }
 
 // The byte the text view shows as `c`: the pictures it draws for control
 // codes back to their codes, then the code page.
@@ -58,8 +43,7 @@ std::optional<unsigned char> shownCode(QChar c)
 }
 
 // Blank-separated words, each handed to `read`; the first error ends it.
-template <typename Read>
-FindQuery words(QStringView typed, Read read)
+template <typename Read> FindQuery words(QStringView typed, Read read)
 {
     FindQuery query;
     qsizetype i = 0;
@@ -103,7 +87,9 @@ QString readHex(QStringView word, QByteArray& pattern)
     if (!std::all_of(word.begin(), word.end(), isHexDigit))
         return QCoreApplication::translate("FindQuery", "%1 is not a hexadecimal number").arg(quoted(word));
     if (word.size() % 2 != 0)
-        return QCoreApplication::translate("FindQuery", "%1 has an odd number of hex digits (two for each byte)").arg(quoted(word));
+        return QCoreApplication::translate("FindQuery",
+                                           "%1 has an odd number of hex digits (two for each byte)")
+            .arg(quoted(word));
     pattern.append(QByteArray::fromHex(word.toLatin1()));
     return {};
 }
@@ -120,23 +106,19 @@ FindQuery textQuery(QStringView typed)
         const auto code = shownCode(typed[i]);
         if (!code) {
             // A character beyond the 16-bit range comes as two halves: name it whole.
-            const bool pair = typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate();
-            return refused(QCoreApplication::translate("FindQuery", "%1 is not in Windows-1252").arg(quoted(typed.sliced(i, pair ? 2 : 1))));
+            const bool pair =
+                typed[i].isHighSurrogate() && i + 1 < typed.size() && typed[i + 1].isLowSurrogate();
+            return refused(QCoreApplication::translate("FindQuery", "%1 is not in Windows-1252")
+                               .arg(quoted(typed.sliced(i, pair ? 2 : 1))));
         }
         query.pattern.append(static_cast<char>(*code));
     }
     return query;
 }
 
-FindQuery decimalQuery(QStringView typed)
-{
-    return words(typed, readDecimal);
-}
+FindQuery decimalQuery(QStringView typed) { return words(typed, readDecimal); }
 
-FindQuery hexQuery(QStringView typed)
-{
-    return words(typed, readHex);
-}
+FindQuery hexQuery(QStringView typed) { return words(typed, readHex); }
 
 FindQuery findQuery(FindForm form, QStringView typed, bool viewEmpty)
 {

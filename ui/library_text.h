@@ -9,8 +9,7 @@
 
 // call(text, size) writes at most size bytes and returns how long the whole
 // text is (or anything smaller when it fit).
-template <typename Call>
-QString libraryText(Call call)
+template <typename Call> QString libraryText(Call call)
 {
     QByteArray text(4096, '\0');
     const std::int32_t needed = call(text.data(), static_cast<std::int32_t>(text.size()));

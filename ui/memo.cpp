@@ -53,10 +53,7 @@ void Memo::paintEvent(QPaintEvent* event)
 
 namespace {
 
-bool holdsSomething(const QMimeData* source)
-{
-    return source && !source->formats().isEmpty();
-}
+bool holdsSomething(const QMimeData* source) { return source && !source->formats().isEmpty(); }
 
 }  // namespace
 
@@ -83,9 +80,11 @@ void Memo::addEditingEntries(QMenu& menu)
     viewmenu::add(menu, viewmenu::cut(), QKeySequence::Cut, editable && selected, [this] { cut(); });
     viewmenu::add(menu, viewmenu::copy(), QKeySequence::Copy, selected, [this] { copy(); });
     viewmenu::add(menu, viewmenu::paste(), QKeySequence::Paste, editable && canPaste(), [this] { paste(); });
-    viewmenu::add(menu, viewmenu::remove(), {}, editable && selected, [this] { textCursor().removeSelectedText(); });
+    viewmenu::add(menu, viewmenu::remove(), {}, editable && selected,
+                  [this] { textCursor().removeSelectedText(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, !document()->isEmpty(), [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, !document()->isEmpty(),
+                  [this] { selectAll(); });
 }
 
 void Memo::contextMenuEvent(QContextMenuEvent* event)
@@ -108,7 +107,8 @@ void Memo::setFileDrop(std::function<bool()> accepting, std::function<void(const
 // One local file, as a file manager drags it.
 QString Memo::droppedFile(const QMimeData* data) const
 {
-    if (!fileDropped_ || !data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().front().isLocalFile())
+    if (!fileDropped_ || !data || !data->hasUrls() || data->urls().size() != 1
+        || !data->urls().front().isLocalFile())
         return {};
     return data->urls().front().toLocalFile();
 }

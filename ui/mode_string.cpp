@@ -7,6 +7,5 @@ QByteArray modeString(std::int32_t comNumber, const QString& baud, const QString
                       const QString& dataBits, const QString& stopBits)
 {
     return "COM" + QByteArray::number(comNumber) + ":" + codepage::encode(baud) + ","
-           + codepage::encode(parity) + "," + codepage::encode(dataBits) + ","
-           + codepage::encode(stopBits);
+           + codepage::encode(parity) + "," + codepage::encode(dataBits) + "," + codepage::encode(stopBits);
 }

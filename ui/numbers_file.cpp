@@ -4,16 +4,10 @@
 namespace numbers {
 namespace {
 
-bool separates(char c)
-{
-    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r' || c == '\n';
-}
+bool separates(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r' || c == '\n'; }
 
 // A byte that continues a UTF-8 character takes no column of its own.
-bool continuesACharacter(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+bool continuesACharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 }  // namespace
 
@@ -43,7 +37,8 @@ void Reader::endLine(std::vector<std::uint8_t>& bytes, std::vector<std::size_t>&
     column_ = 1;
 }
 
-bool Reader::read(std::string_view piece, std::vector<std::uint8_t>& bytes, std::vector<std::size_t>& lineEnds)
+bool Reader::read(std::string_view piece, std::vector<std::uint8_t>& bytes,
+                  std::vector<std::size_t>& lineEnds)
 {
     if (failed_)
         return false;

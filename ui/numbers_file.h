@@ -41,17 +41,17 @@ private:
     static constexpr std::size_t shownCharacters = 40;
 
     std::int64_t line_ = 1;
-    std::int64_t column_ = 1;     // of the next character
+    std::int64_t column_ = 1;  // of the next character
     bool inComment_ = false;
     bool failed_ = false;
     bool lineHasNumbers_ = false;
     // The token being read.
     bool inToken_ = false;
     bool digitsOnly_ = true;
-    int value_ = 0;               // held at 256 once above 255
+    int value_ = 0;  // held at 256 once above 255
     std::int64_t tokenLine_ = 0;
     std::int64_t tokenColumn_ = 0;
-    std::string token_;           // its first characters
+    std::string token_;  // its first characters
     std::size_t tokenCharacters_ = 0;
     std::int64_t numbers_ = 0;
     BadToken bad_;

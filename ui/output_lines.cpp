@@ -7,20 +7,11 @@
 
 #include <QCheckBox>
 
-void TForm1::DTRselClick()
-{
-    DTR(DTRsel->isChecked() ? 1 : 0);
-}
+void TForm1::DTRselClick() { DTR(DTRsel->isChecked() ? 1 : 0); }
 
-void TForm1::RTSselClick()
-{
-    RTS(RTSsel->isChecked() ? 1 : 0);
-}
+void TForm1::RTSselClick() { RTS(RTSsel->isChecked() ? 1 : 0); }
 
-void TForm1::TXDselClick()
-{
-    TXD(TXDsel->isChecked() ? 1 : 0);
-}
+void TForm1::TXDselClick() { TXD(TXDsel->isChecked() ? 1 : 0); }
 
 // The pulse leaves DTRsel as it is: afterwards DTR is off whatever the box shows.
 void TForm1::Button2Click()

@@ -10,7 +10,8 @@
 // The anchor and the moving end, given the picked unit, the place under the
 // pointer and the unit there.
 template <typename Place>
-std::pair<Place, Place> extendPicked(const std::pair<Place, Place>& picked, Place at, const std::pair<Place, Place>& unit)
+std::pair<Place, Place> extendPicked(const std::pair<Place, Place>& picked, Place at,
+                                     const std::pair<Place, Place>& unit)
 {
     if (at < picked.first)
         return {picked.second, unit.first};

@@ -15,10 +15,7 @@
 
 namespace {
 
-QString openedText(std::int32_t comNumber)
-{
-    return QStringLiteral("COM%1 geöffnet").arg(comNumber);
-}
+QString openedText(std::int32_t comNumber) { return QStringLiteral("COM%1 geöffnet").arg(comNumber); }
 
 const QString errorText = QStringLiteral("COM Error");
 

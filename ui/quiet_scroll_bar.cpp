@@ -4,7 +4,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-QuietScrollBar::QuietScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+QuietScrollBar::QuietScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent)
+{
+}
 
 QuietScrollBar::Look QuietScrollBar::look() const
 {
@@ -27,14 +29,17 @@ void QuietScrollBar::sliderChange(SliderChange change)
     if (lookPending_)
         return;
     lookPending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        lookPending_ = false;
-        const Look now = look();
-        if (now != shown_) {
-            shown_ = now;
-            update();
-        }
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            lookPending_ = false;
+            const Look now = look();
+            if (now != shown_) {
+                shown_ = now;
+                update();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 // A new size, style or palette draws the whole bar anew, in a look of its own.

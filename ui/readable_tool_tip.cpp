@@ -60,7 +60,8 @@ QStringList sentencesOf(const QString& line, const QStringList& keptWhole)
 
 }  // namespace
 
-QStringList toolTipLines(const QString& text, const QFontMetrics& metrics, int width, const QStringList& keptWhole)
+QStringList toolTipLines(const QString& text, const QFontMetrics& metrics, int width,
+                         const QStringList& keptWhole)
 {
     QStringList lines;
     for (const QString& given : text.split(u'\n')) {
@@ -88,7 +89,8 @@ QString readableToolTip(const QString& text, const QWidget& widget, const QStrin
     QStringList lines = toolTipLines(text, QFontMetrics(QToolTip::font()), width, keptWhole);
     for (QString& line : lines)
         line = line.toHtmlEscaped();
-    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>"))
+           + QStringLiteral("</p>");
 }
 
 ReadableToolTips::ReadableToolTips(QObject* parent, std::function<QStringList()> keptWhole)

@@ -14,10 +14,7 @@ namespace {
 
 // The entry's caption is the terminal's own, the same in every language, as
 // the window's captions are.
-QString title()
-{
-    return QStringLiteral("Speichern unter…");
-}
+QString title() { return QStringLiteral("Speichern unter…"); }
 
 // The code each character the views show stands for.
 unsigned char codeShownAs(QChar character)
@@ -59,7 +56,8 @@ void addSaveAsAction(QMenu& menu, QWidget* view, std::function<QString()> viewTe
     menu.addSeparator();
     menu.addAction(title(), view, [view, viewText = std::move(viewText)] {
         const QString path = QFileDialog::getSaveFileName(
-            view, title(), QString(), QCoreApplication::translate("SaveAs", "Text files (*.txt);;All files (*)"));
+            view, title(), QString(),
+            QCoreApplication::translate("SaveAs", "Text files (*.txt);;All files (*)"));
         if (path.isEmpty())
             return;
         QString why;

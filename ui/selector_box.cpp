@@ -3,8 +3,7 @@
 
 #include <QLineEdit>
 
-SelectorBox::SelectorBox(const QStringList& entries, const QString& text, QWidget* parent)
-    : QComboBox(parent)
+SelectorBox::SelectorBox(const QStringList& entries, const QString& text, QWidget* parent) : QComboBox(parent)
 {
     // When editing ends on a text that equals an entry, QComboBox reports that
     // entry as activated, as if picked. Slots run in the order they were

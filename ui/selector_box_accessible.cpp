@@ -11,9 +11,7 @@ namespace {
 
 class SelectorBoxAccessible final : public QAccessibleWidget {
 public:
-    explicit SelectorBoxAccessible(SelectorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox)
-    {
-    }
+    explicit SelectorBoxAccessible(SelectorBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
     QString text(QAccessible::Text t) const override
     {

@@ -9,10 +9,7 @@ namespace {
 
 constexpr qint64 pieceSize = qint64{64} * 1024;
 
-QString shownName(const QString& path)
-{
-    return QFileInfo(path).fileName();
-}
+QString shownName(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
 
@@ -21,7 +18,10 @@ QString badTokenText(const numbers::BadToken& bad)
     QString token = QString::fromUtf8(bad.token.data(), static_cast<qsizetype>(bad.token.size()));
     if (bad.cut)
         token += u'…';
-    return QCoreApplication::translate("SendSource", "Line %1, column %2: “%3” is not a number from 0 to 255").arg(bad.line).arg(bad.column).arg(token);
+    return QCoreApplication::translate("SendSource", "Line %1, column %2: “%3” is not a number from 0 to 255")
+        .arg(bad.line)
+        .arg(bad.column)
+        .arg(token);
 }
 
 SendSource::SendSource(Kind kind, const QString& path) : kind_(kind), path_(path), file_(path) {}
@@ -35,7 +35,8 @@ bool SendSource::open(QString& why)
         return false;
     }
     if (!file_.open(QIODevice::ReadOnly)) {
-        why = QCoreApplication::translate("SendSource", "%1 could not be read: %2").arg(path_, file_.errorString());
+        why = QCoreApplication::translate("SendSource", "%1 could not be read: %2")
+                  .arg(path_, file_.errorString());
         return false;
     }
     reader_ = std::make_unique<numbers::Reader>();
@@ -53,7 +54,8 @@ bool SendSource::readPiece(SendPiece& piece, QString& why)
     while (piece.bytes.empty() && !ended_) {
         const qint64 got = file_.read(reinterpret_cast<char*>(text.data()), pieceSize);
         if (got < 0) {
-            why = QCoreApplication::translate("SendSource", "%1 could not be read further: %2").arg(path_, file_.errorString());
+            why = QCoreApplication::translate("SendSource", "%1 could not be read further: %2")
+                      .arg(path_, file_.errorString());
             return false;
         }
         text.resize(static_cast<std::size_t>(got));
@@ -93,8 +95,11 @@ bool SendSource::survey(QString& why)
         lines_ += static_cast<qint64>(piece.lineEnds.size());
     } while (!ended_);
     if (total_ == 0) {
-        why = kind_ == Kind::AsStored ? QCoreApplication::translate("SendSource", "%1 is empty: nothing to send.").arg(shownName(path_))
-                                      : QCoreApplication::translate("SendSource", "%1 holds no numbers: nothing to send.").arg(shownName(path_));
+        why = kind_ == Kind::AsStored
+                  ? QCoreApplication::translate("SendSource", "%1 is empty: nothing to send.")
+                        .arg(shownName(path_))
+                  : QCoreApplication::translate("SendSource", "%1 holds no numbers: nothing to send.")
+                        .arg(shownName(path_));
         return false;
     }
     surveyed_ = true;

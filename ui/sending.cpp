@@ -38,8 +38,8 @@ void TForm1::Memo1OnkeyPress(unsigned char key)
 {
     if (key >= '0' && key <= '9') {
         // Ten or more digits wrap around, in unsigned arithmetic.
-        ByteEntry = static_cast<std::int32_t>(static_cast<std::uint32_t>(ByteEntry) * 10u
-                                              + (key - unsigned{'0'}));
+        ByteEntry =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(ByteEntry) * 10u + (key - unsigned{'0'}));
     }
     if (key == 13) {
         if (ByteEntry > 255)
@@ -49,10 +49,7 @@ void TForm1::Memo1OnkeyPress(unsigned char key)
     }
 }
 
-void TForm1::Memo3OnkeyPress(unsigned char key)
-{
-    SENDBYTE(key <= 96 ? key : key - 32);
-}
+void TForm1::Memo3OnkeyPress(unsigned char key) { SENDBYTE(key <= 96 ? key : key - 32); }
 
 void TForm1::Button3Click()
 {

@@ -16,15 +16,9 @@ bool isSeparator(QChar c)
     return separators.find(c.unicode()) != std::u16string_view::npos;
 }
 
-bool isBlank(QChar c)
-{
-    return c.isSpace();
-}
+bool isBlank(QChar c) { return c.isSpace(); }
 
-bool inWord(QChar c)
-{
-    return !isBlank(c) && !isSeparator(c);
-}
+bool inWord(QChar c) { return !isBlank(c) && !isSeparator(c); }
 
 // The end of the word or run of separators starting at at.
 qsizetype endOfRun(QStringView line, qsizetype at)

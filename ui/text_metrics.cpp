@@ -17,10 +17,10 @@ constexpr std::array<const char16_t*, 32> controlNames = {
     u"VT",  u"FF",  u"CR",  u"SO",  u"SI",  u"DLE", u"DC1", u"DC2", u"DC3", u"DC4", u"NAK",
     u"SYN", u"ETB", u"CAN", u"EM",  u"SUB", u"ESC", u"FS",  u"GS",  u"RS",  u"US"};
 
-constexpr std::array<const char16_t*, 32> c1Names = {
-    u"80", u"81", u"82", u"83", u"84", u"85", u"86", u"87", u"88", u"89", u"8A",
-    u"8B", u"8C", u"8D", u"8E", u"8F", u"90", u"91", u"92", u"93", u"94", u"95",
-    u"96", u"97", u"98", u"99", u"9A", u"9B", u"9C", u"9D", u"9E", u"9F"};
+constexpr std::array<const char16_t*, 32> c1Names = {u"80", u"81", u"82", u"83", u"84", u"85", u"86", u"87",
+                                                     u"88", u"89", u"8A", u"8B", u"8C", u"8D", u"8E", u"8F",
+                                                     u"90", u"91", u"92", u"93", u"94", u"95", u"96", u"97",
+                                                     u"98", u"99", u"9A", u"9B", u"9C", u"9D", u"9E", u"9F"};
 
 }  // namespace
 
@@ -85,8 +85,8 @@ qreal TextMetrics::surrogateAdvance(QStringView text, qsizetype k) const
     const char32_t code = QChar::surrogateToUcs4(c, text[k + 1]);
     auto known = beyondPlane_.find(code);
     if (known == beyondPlane_.end())
-        known = beyondPlane_.insert(code, static_cast<float>(QFontMetricsF(font_).horizontalAdvance(
-                                              text.sliced(k, 2).toString())));
+        known = beyondPlane_.insert(
+            code, static_cast<float>(QFontMetricsF(font_).horizontalAdvance(text.sliced(k, 2).toString())));
     return *known;
 }
 

@@ -12,22 +12,26 @@ bool hasBreak(const QString& text)
 
 }  // namespace
 
-TextPosition TextUndo::edit(TextLines& lines, TextPosition from, TextPosition to, const QString& text, Kind kind)
+TextPosition TextUndo::edit(TextLines& lines, TextPosition from, TextPosition to, const QString& text,
+                            Kind kind)
 {
     const QString removed = lines.text(from, to);
     const TextPosition end = lines.replace(from, to, text);
     reachAfter(from.line, to.line - from.line, end.line - from.line);
     undone_.clear();
     Step* last = done_.empty() ? nullptr : &done_.back();
-    const bool mergeable = merging_ && last && last->kind == kind && kind != Other && !hasBreak(text) && !hasBreak(removed) && !hasBreak(last->inserted) && !hasBreak(last->removed);
+    const bool mergeable = merging_ && last && last->kind == kind && kind != Other && !hasBreak(text)
+                           && !hasBreak(removed) && !hasBreak(last->inserted) && !hasBreak(last->removed);
     if (mergeable && kind == Typing && removed.isEmpty() && from == last->insertedEnd) {
         last->inserted += text;
         last->insertedEnd = end;
-    } else if (mergeable && kind == Backspace && text.isEmpty() && to == last->from && last->inserted.isEmpty()) {
+    } else if (mergeable && kind == Backspace && text.isEmpty() && to == last->from
+               && last->inserted.isEmpty()) {
         last->removed.prepend(removed);
         last->from = from;
         last->insertedEnd = from;
-    } else if (mergeable && kind == Delete && text.isEmpty() && from == last->from && last->inserted.isEmpty()) {
+    } else if (mergeable && kind == Delete && text.isEmpty() && from == last->from
+               && last->inserted.isEmpty()) {
         last->removed += removed;
     } else {
         done_.push_back({from, removed, text, end, {}, kind});
@@ -49,7 +53,8 @@ TextUndo::Change TextUndo::redo(TextLines& lines)
 // Takes the newest step of from, puts its text back in place of what it
 // left, and keeps it on to.
 TextUndo::Change TextUndo::retrace(TextLines& lines, std::vector<Step>& from, std::vector<Step>& to,
-                                   TextPosition Step::*shownEnd, QString Step::*put, TextPosition Step::*putEnd)
+                                   TextPosition Step::*shownEnd, QString Step::*put,
+                                   TextPosition Step::*putEnd)
 {
     if (from.empty())
         return {lines.end(), {}, lines.end()};
@@ -69,7 +74,8 @@ TextUndo::Change TextUndo::retrace(TextLines& lines, std::vector<Step>& from, st
 void TextUndo::reachAfter(int line, qsizetype linesBefore, qsizetype linesAfter)
 {
     const auto grown = static_cast<int>(std::max<qsizetype>(0, linesAfter - linesBefore));
-    reach_ = std::max({reach_ < 0 ? -1 : reach_ + grown, line + static_cast<int>(std::max(linesBefore, linesAfter))});
+    reach_ = std::max(
+        {reach_ < 0 ? -1 : reach_ + grown, line + static_cast<int>(std::max(linesBefore, linesAfter))});
 }
 
 void TextUndo::received(int first)

@@ -14,10 +14,7 @@
 
 class TextUndo {
 public:
-    enum Kind { Typing,
-                Backspace,
-                Delete,
-                Other };
+    enum Kind { Typing, Backspace, Delete, Other };
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
@@ -50,8 +47,8 @@ private:
         TextPosition removedEnd;   // while undone
         Kind kind = Other;
     };
-    Change retrace(TextLines& lines, std::vector<Step>& from, std::vector<Step>& to, TextPosition Step::*shownEnd,
-                   QString Step::*put, TextPosition Step::*putEnd);
+    Change retrace(TextLines& lines, std::vector<Step>& from, std::vector<Step>& to,
+                   TextPosition Step::*shownEnd, QString Step::*put, TextPosition Step::*putEnd);
     void reachAfter(int line, qsizetype linesBefore, qsizetype linesAfter);
 
     std::vector<Step> done_;

@@ -77,22 +77,13 @@ QString TextView::selectedText() const
     return lines_.text(std::min(anchor_, caret_), std::max(anchor_, caret_));
 }
 
-qsizetype TextView::offsetOf(TextPosition at) const
-{
-    return lines_.offsetOf(at);
-}
+qsizetype TextView::offsetOf(TextPosition at) const { return lines_.offsetOf(at); }
 
-TextPosition TextView::positionAt(qsizetype offset) const
-{
-    return lines_.positionAt(offset);
-}
+TextPosition TextView::positionAt(qsizetype offset) const { return lines_.positionAt(offset); }
 
 // ---- Rows ----
 
-qreal TextView::wrapWidth() const
-{
-    return std::max(1, viewport()->width() - 2 * margin);
-}
+qreal TextView::wrapWidth() const { return std::max(1, viewport()->width() - 2 * margin); }
 
 int TextView::rowsInSight() const
 {
@@ -157,7 +148,8 @@ TextPosition TextView::inRow(Row row, qreal x) const
     const qsizetype from = rows[r];
     const QStringView line = lines_.line(row.line);
     const qsizetype to = r + 1 < rows.size() ? rows[r + 1] : line.size();
-    qsizetype column = textboundaries::characterBoundary(line, from + metrics_.columnAt(line.sliced(from, to - from), x));
+    qsizetype column =
+        textboundaries::characterBoundary(line, from + metrics_.columnAt(line.sliced(from, to - from), x));
     // The end of a wrapped row is the start of the next: stay on this one.
     if (column >= to && r + 1 < rows.size() && to > from)
         column = std::max(from, textboundaries::previousCharacter(line, to));
@@ -173,8 +165,8 @@ qreal TextView::xOf(TextPosition at) const
 
 void TextView::updateScrollBars()
 {
-    const Row lastPage = rowsBefore({lines_.lines() - 1, static_cast<int>(rowsOf(lines_.lines() - 1).size()) - 1},
-                                    rowsInSight() - 1);
+    const Row lastPage = rowsBefore(
+        {lines_.lines() - 1, static_cast<int>(rowsOf(lines_.lines() - 1).size()) - 1}, rowsInSight() - 1);
     scrolling_ = true;
     verticalScrollBar()->setRange(0, lastPage.line);
     verticalScrollBar()->setPageStep(rowsInSight());
@@ -269,8 +261,8 @@ void TextView::showNewest(int first, int line)
 void TextView::announceAdded(int first)
 {
     const bool atTheEnd = first >= knownLines_ - 1 && knownLines_ <= lines_.lines();
-    if (QAccessible::isActive() && atTheEnd &&
-        (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
+    if (QAccessible::isActive() && atTheEnd
+        && (lines_.lines() > knownLines_ || lines_.lineLength(knownLines_ - 1) > knownLastLength_)) {
         const QString added = announcedSince(lines_, {knownLines_ - 1, knownLastLength_});
         QAccessibleTextInsertEvent inserted(this, static_cast<int>(knownEnd_), added);
         QAccessible::updateAccessibility(&inserted);
@@ -358,7 +350,8 @@ void TextView::replaced(TextPosition from, const QString& removed, bool told)
     edited();
     knowEnd();
     if (told) {
-        QAccessibleTextUpdateEvent event(this, static_cast<int>(offsetOf(from)), removed, lines_.text(from, caret_));
+        QAccessibleTextUpdateEvent event(this, static_cast<int>(offsetOf(from)), removed,
+                                         lines_.text(from, caret_));
         QAccessible::updateAccessibility(&event);
         tellCaret();
     }
@@ -495,15 +488,15 @@ void TextView::paintEvent(QPaintEvent* event)
             painter.restore();
         }
 
-        if (caret_.line == row.line && caret_.column >= start &&
-            (caret_.column < end || lastRow)) {
+        if (caret_.line == row.line && caret_.column >= start && (caret_.column < end || lastRow)) {
             const qreal x = margin + metrics_.width(shown.first(caret_.column - start));
             if (!preedit_.isEmpty()) {
                 const QRectF box(x, y, metrics_.width(preedit_), spacing);
                 painter.fillRect(box, base);
                 painter.setPen(text);
                 metrics_.draw(painter, QPointF(x, origin.y()), preedit_, base);
-                painter.drawLine(QPointF(box.left(), box.bottom() - 1), QPointF(box.right(), box.bottom() - 1));
+                painter.drawLine(QPointF(box.left(), box.bottom() - 1),
+                                 QPointF(box.right(), box.bottom() - 1));
             } else if (caretShown_) {
                 painter.fillRect(QRectF(x, y, 1, spacing), text);
             }

@@ -142,9 +142,9 @@ private:
     QBasicTimer tripleClick_;  // after a double click, while a third click selects the line
     QPoint doubleClickPoint_;
     QPoint pressPoint_;
-    bool mightDrag_ = false;  // pressed inside the selection: a move may drag it
+    bool mightDrag_ = false;                         // pressed inside the selection: a move may drag it
     std::pair<TextPosition, TextPosition> dragged_;  // the selection being dragged away
-    TextPosition dropAt_{-1, 0};  // where a drag over the view would drop
+    TextPosition dropAt_{-1, 0};                     // where a drag over the view would drop
     TextUndo undo_;
     bool caretShown_ = false;
     QString preedit_;

@@ -78,7 +78,10 @@ public:
             return -1;
         return offset(view()->positionAtPoint(inView));
     }
-    void scrollToSubstring(int startIndex, int) override { view()->ensureVisible(view()->positionAt(startIndex)); }
+    void scrollToSubstring(int startIndex, int) override
+    {
+        view()->ensureVisible(view()->positionAt(startIndex));
+    }
     QString attributes(int offset, int* startOffset, int* endOffset) const override
     {
         *startOffset = *endOffset = offset;

@@ -47,10 +47,8 @@ TextPosition TextView::moved(int key, Qt::KeyboardModifiers modifiers)
         return {at.line, control ? previousWord(line, at.column) : previousCharacter(line, at.column)};
     case Qt::Key_Right:
         return {at.line, control ? nextWord(line, at.column) : nextCharacter(line, at.column)};
-    case Qt::Key_Up:
-        return verticalBy(-1);
-    case Qt::Key_Down:
-        return verticalBy(1);
+    case Qt::Key_Up: return verticalBy(-1);
+    case Qt::Key_Down: return verticalBy(1);
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
         const int rows = rowsInSight() - 1;
@@ -70,32 +68,31 @@ TextPosition TextView::moved(int key, Qt::KeyboardModifiers modifiers)
         const auto next = static_cast<std::size_t>(rowOf(at)) + 1;
         return {at.line, next < rows.size() ? previousCharacter(line, rows[next]) : length};
     }
-    default:
-        return at;
+    default: return at;
     }
 }
 
 bool TextView::handleMovement(QKeyEvent* event)
 {
-    static const std::initializer_list<int> keys = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,
-                                                    Qt::Key_Down,   Qt::Key_PageUp,   Qt::Key_PageDown,
-                                                    Qt::Key_Home,   Qt::Key_End};
+    static const std::initializer_list<int> keys = {Qt::Key_Left, Qt::Key_Right,  Qt::Key_Up,
+                                                    Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                                    Qt::Key_Home, Qt::Key_End};
     if (std::find(keys.begin(), keys.end(), event->key()) == keys.end())
         return false;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers & ~(Qt::ShiftModifier | Qt::ControlModifier))
         return false;
     const bool extend = modifiers & Qt::ShiftModifier;
-    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down ||
-                          event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
+    const bool vertical = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                          || event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
     // Ctrl+Up and Ctrl+Down scroll a row and leave the caret where it is.
-    if (vertical && modifiers == Qt::ControlModifier &&
-        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    if (vertical && modifiers == Qt::ControlModifier
+        && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         setTop(event->key() == Qt::Key_Up ? rowsBefore(top_, 1) : rowsAfter(top_, 1));
         return true;
     }
-    if (!extend && hasSelection() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
-        !(modifiers & Qt::ControlModifier)) {
+    if (!extend && hasSelection() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+        && !(modifiers & Qt::ControlModifier)) {
         // An arrow ends a selection at the side it points to.
         caret_ = event->key() == Qt::Key_Left ? std::min(anchor_, caret_) : std::max(anchor_, caret_);
     } else {
@@ -143,7 +140,8 @@ bool TextView::handleDeletion(QKeyEvent* event)
     }
     const bool wordBack = event->matches(QKeySequence::DeleteStartOfWord);
     const bool wordOn = event->matches(QKeySequence::DeleteEndOfWord);
-    const bool back = wordBack || (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
+    const bool back =
+        wordBack || (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
     const bool on = wordOn || (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier));
     if (!back && !on)
         return false;
@@ -156,9 +154,10 @@ bool TextView::handleDeletion(QKeyEvent* event)
     if (wordBack || wordOn) {
         (wordBack ? from : to) = moved(wordBack ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
     } else if (back) {
-        from = caret_.column > 0 ? TextPosition{caret_.line, textboundaries::previousCodePoint(
-                                                                 lines_.line(caret_.line), caret_.column)}
-                                 : moved(Qt::Key_Left, Qt::NoModifier);
+        from = caret_.column > 0
+                   ? TextPosition{caret_.line,
+                                  textboundaries::previousCodePoint(lines_.line(caret_.line), caret_.column)}
+                   : moved(Qt::Key_Left, Qt::NoModifier);
     } else {
         to = moved(Qt::Key_Right, Qt::NoModifier);
     }
@@ -175,7 +174,8 @@ QString typedText(const QKeyEvent& event)
 {
     QString text = event.text();
     const bool command = (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier;
-    if (command || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); }))
+    if (command
+        || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isPrint() || c.isSurrogate(); }))
         return {};
     return text;
 }
@@ -184,16 +184,16 @@ QString typedText(const QKeyEvent& event)
 // desktop's own keys for them.
 bool isUndo(const QKeyEvent& event)
 {
-    return event.matches(QKeySequence::Undo) ||
-           (event.key() == Qt::Key_Z && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
+    return event.matches(QKeySequence::Undo)
+           || (event.key() == Qt::Key_Z && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier);
 }
 
 bool isRedo(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
-    return event.matches(QKeySequence::Redo) ||
-           (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) ||
-           (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
+    return event.matches(QKeySequence::Redo)
+           || (event.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+           || (event.key() == Qt::Key_Y && modifiers == Qt::ControlModifier);
 }
 
 }  // namespace
@@ -244,24 +244,16 @@ void TextView::inputMethodEvent(QInputMethodEvent* event)
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
     switch (query) {
-    case Qt::ImEnabled:
-        return true;
-    case Qt::ImCursorRectangle:
-        return characterRect(caret_).translated(viewport()->pos());
-    case Qt::ImFont:
-        return font();
-    case Qt::ImCursorPosition:
-        return static_cast<int>(caret_.column);
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: return characterRect(caret_).translated(viewport()->pos());
+    case Qt::ImFont: return font();
+    case Qt::ImCursorPosition: return static_cast<int>(caret_.column);
     case Qt::ImAnchorPosition:
         return static_cast<int>(anchor_.line == caret_.line ? anchor_.column : caret_.column);
-    case Qt::ImSurroundingText:
-        return lines_.line(caret_.line).toString();
-    case Qt::ImCurrentSelection:
-        return selectedText();
-    case Qt::ImHints:
-        return static_cast<int>(Qt::ImhMultiLine);
-    default:
-        return QAbstractScrollArea::inputMethodQuery(query);
+    case Qt::ImSurroundingText: return lines_.line(caret_.line).toString();
+    case Qt::ImCurrentSelection: return selectedText();
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
+    default: return QAbstractScrollArea::inputMethodQuery(query);
     }
 }
 

@@ -36,7 +36,8 @@ void TextView::mousePressEvent(QMouseEvent* event)
     const TextPosition at = positionAtPoint(point);
     picked_ = {};
     pickedLines_ = false;
-    if (tripleClick_.isActive() && (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    if (tripleClick_.isActive()
+        && (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
         tripleClick_.stop();
         picked_ = lineAt(at);
         pickedLines_ = true;
@@ -61,7 +62,8 @@ void TextView::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton))
         return QAbstractScrollArea::mouseMoveEvent(event);
     if (mightDrag_) {
-        if ((event->position().toPoint() - pressPoint_).manhattanLength() >= QApplication::startDragDistance())
+        if ((event->position().toPoint() - pressPoint_).manhattanLength()
+            >= QApplication::startDragDistance())
             startDrag();
         return;
     }
@@ -87,7 +89,8 @@ void TextView::dragTo(QPoint point)
     point.setY(std::clamp(point.y(), 0, viewport()->height() - 1));
     caret_ = positionAtPoint(point);
     if (picked_.first != picked_.second)
-        std::tie(anchor_, caret_) = extendPicked(picked_, caret_, pickedLines_ ? lineAt(caret_) : wordAt(caret_));
+        std::tie(anchor_, caret_) =
+            extendPicked(picked_, caret_, pickedLines_ ? lineAt(caret_) : wordAt(caret_));
     caretMoved(true);
 }
 
@@ -175,7 +178,8 @@ void TextView::dragMoveEvent(QDragMoveEvent* event)
         return event->ignore();
     dropAt_ = positionAtPoint(event->position().toPoint());
     const bool ownSelection = event->source() == this && stillDragged();
-    const bool onItself = ownSelection && std::min(anchor_, caret_) < dropAt_ && dropAt_ < std::max(anchor_, caret_);
+    const bool onItself =
+        ownSelection && std::min(anchor_, caret_) < dropAt_ && dropAt_ < std::max(anchor_, caret_);
     if (onItself) {
         dropAt_ = {-1, 0};
         event->ignore();
@@ -257,8 +261,8 @@ void TextView::contextMenuEvent(QContextMenuEvent* event)
     viewmenu::add(menu, viewmenu::paste(), QKeySequence::Paste, canPaste, [this] { paste(); });
     viewmenu::add(menu, viewmenu::remove(), {}, hasSelection(), [this] { deleteSelection(); });
     menu.addSeparator();
-    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll, lines_.lines() > 1 || lines_.lineLength(0) > 0,
-                  [this] { selectAll(); });
+    viewmenu::add(menu, viewmenu::selectAll(), QKeySequence::SelectAll,
+                  lines_.lines() > 1 || lines_.lineLength(0) > 0, [this] { selectAll(); });
     menu.addSeparator();
     addSaveAsAction(menu, this, [this] { return toPlainText(); });
     menu.exec(event->globalPos());

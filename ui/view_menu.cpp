@@ -14,7 +14,8 @@ QString paste() { return QCoreApplication::translate("ViewMenu", "&Paste"); }
 QString remove() { return QCoreApplication::translate("ViewMenu", "&Delete"); }
 QString selectAll() { return QCoreApplication::translate("ViewMenu", "Select &All"); }
 
-QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys, bool enabled, std::function<void()> chosen)
+QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys, bool enabled,
+             std::function<void()> chosen)
 {
     const QString shown = keys.isEmpty() ? text : text + u'\t' + keys.toString(QKeySequence::NativeText);
     QAction* action = menu.addAction(shown, &menu, std::move(chosen));

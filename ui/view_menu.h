@@ -24,6 +24,7 @@ QString remove();
 QString selectAll();
 
 // Adds text with keys shown beside it (none for an empty sequence).
-QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys, bool enabled, std::function<void()> chosen);
+QAction* add(QMenu& menu, const QString& text, const QKeySequence& keys, bool enabled,
+             std::function<void()> chosen);
 
 }  // namespace viewmenu

@@ -41,7 +41,9 @@ private:
             if (QAccessibleInterface* kid = QAccessibleWidget::child(i))
                 kids << kid;
         std::stable_sort(kids.begin(), kids.end(),
-                         [&rank](const QAccessibleInterface* a, const QAccessibleInterface* b) { return rank(a) < rank(b); });
+                         [&rank](const QAccessibleInterface* a, const QAccessibleInterface* b) {
+                             return rank(a) < rank(b);
+                         });
         return kids;
     }
 };

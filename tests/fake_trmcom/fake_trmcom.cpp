@@ -14,10 +14,7 @@ Library& library()
     return theLibrary;
 }
 
-void reset()
-{
-    library() = Library{};
-}
+void reset() { library() = Library{}; }
 
 QStringList callsWithoutPolling()
 {
@@ -32,10 +29,7 @@ QStringList callsWithoutPolling()
 
 namespace {
 
-void log(const QString& call)
-{
-    library().calls << call;
-}
+void log(const QString& call) { library().calls << call; }
 
 void logPoll(const QString& call)
 {
@@ -118,14 +112,42 @@ std::int32_t OUTQUEUE()
     return library().outQueue;
 }
 
-std::int32_t DTR(std::int32_t on) { fake::log(QStringLiteral("DTR(%1)").arg(on)); return 1; }
-std::int32_t RTS(std::int32_t on) { fake::log(QStringLiteral("RTS(%1)").arg(on)); return 1; }
-std::int32_t TXD(std::int32_t on) { fake::log(QStringLiteral("TXD(%1)").arg(on)); return 1; }
+std::int32_t DTR(std::int32_t on)
+{
+    fake::log(QStringLiteral("DTR(%1)").arg(on));
+    return 1;
+}
+std::int32_t RTS(std::int32_t on)
+{
+    fake::log(QStringLiteral("RTS(%1)").arg(on));
+    return 1;
+}
+std::int32_t TXD(std::int32_t on)
+{
+    fake::log(QStringLiteral("TXD(%1)").arg(on));
+    return 1;
+}
 
-std::int32_t CTS() { fake::logPoll("CTS()"); return library().cts; }
-std::int32_t DSR() { fake::logPoll("DSR()"); return library().dsr; }
-std::int32_t RI() { fake::logPoll("RI()"); return library().ri; }
-std::int32_t DCD() { fake::logPoll("DCD()"); return library().dcd; }
+std::int32_t CTS()
+{
+    fake::logPoll("CTS()");
+    return library().cts;
+}
+std::int32_t DSR()
+{
+    fake::logPoll("DSR()");
+    return library().dsr;
+}
+std::int32_t RI()
+{
+    fake::logPoll("RI()");
+    return library().ri;
+}
+std::int32_t DCD()
+{
+    fake::logPoll("DCD()");
+    return library().dcd;
+}
 
 // Records the wait and returns at once, so tests of the sequences stay fast.
 std::int32_t DELAY(double milliseconds)
@@ -161,8 +183,9 @@ std::int32_t COMMEANING(std::int32_t comNumber, char* text, std::int32_t size)
 {
     const auto found = library().meanings.find(comNumber);
     const std::pair<int, std::string> meaning =
-        found != library().meanings.end() ? found->second
-                                          : std::pair<int, std::string>{-2, "COM" + std::to_string(comNumber) + ": no device of its own"};
+        found != library().meanings.end()
+            ? found->second
+            : std::pair<int, std::string>{-2, "COM" + std::to_string(comNumber) + ": no device of its own"};
     if (text && size > 0) {
         std::strncpy(text, meaning.second.c_str(), static_cast<size_t>(size) - 1);
         text[size - 1] = '\0';
@@ -187,7 +210,8 @@ std::int32_t ASSIGNINFO(char* text, std::int32_t size)
 
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 {
-    fake::log(QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
+    fake::log(
+        QStringLiteral("OVERRIDECOM(%1,%2)").arg(comNumber).arg(QString::fromUtf8(device ? device : "")));
     return 1;
 }
 
@@ -220,5 +244,4 @@ std::int32_t RECEIVEDAT(std::int64_t* msSinceEpoch)
         *msSinceEpoch = library().receivedAt;
     return 1;
 }
-
 }

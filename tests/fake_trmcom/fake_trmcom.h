@@ -14,11 +14,11 @@
 namespace fake {
 
 struct Library {
-    QStringList calls;          // "OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "DELAY(1000.0)", ...
-    int openResult = 1;         // what OPENCOM returns
-    std::deque<int> received;   // the bytes INBUFFER and READBYTE deliver
+    QStringList calls;         // "OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "DELAY(1000.0)", ...
+    int openResult = 1;        // what OPENCOM returns
+    std::deque<int> received;  // the bytes INBUFFER and READBYTE deliver
     int cts = 0, dsr = 0, ri = 0, dcd = 0;
-    int state = 0;              // what COMINFO returns; OPENCOM and CLOSECOM set it
+    int state = 0;  // what COMINFO returns; OPENCOM and CLOSECOM set it
     std::string word = "no port opened yet";
     std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
     std::function<void()> duringDelay;     // runs inside each DELAY
@@ -29,22 +29,22 @@ struct Library {
     bool sendBytesFail = false;
     int outQueue = 0;
     std::function<void()> duringSendBytes;  // runs inside each SENDBYTES
-    int logResult = 1;          // what LOGFILE and LOGTIMESTAMPS return
+    int logResult = 1;                      // what LOGFILE and LOGTIMESTAMPS return
     // RECEIVEDAT answers the time set here for the byte READBYTE gave last
     // (ms since 1970 UTC; a test moves it on as bytes "arrive"), and 0
     // until READBYTE has given a byte. Logged as "RECEIVEDAT()", a polling call.
     long long receivedAt = 0;
     bool byteGiven = false;
-    bool logPolling = true;     // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
-                                // COMINFO, RECEIVEDAT and the four input lines
+    bool logPolling = true;  // false leaves a tick's calls out of the log: INBUFFER, READBYTE,
+                             // COMINFO, RECEIVEDAT and the four input lines
     // Finding devices: ASSIGNCOM, OVERRIDECOM and CHECKDEVICE (every name a kind it opens)
     // are logged, the queries answer from here.
-    std::string ports;          // what LISTPORTS writes
-    int portChanges = 0;        // what PORTCHANGES returns
+    std::string ports;                                    // what LISTPORTS writes
+    int portChanges = 0;                                  // what PORTCHANGES returns
     std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number
-    int assignResult = 1;       // what ASSIGNCOM returns
+    int assignResult = 1;                                 // what ASSIGNCOM returns
     std::pair<int, std::string> keeping{1, "COM numbers given to devices are kept in ports.conf."};
-                                // ASSIGNINFO's result and text
+    // ASSIGNINFO's result and text
 };
 
 Library& library();

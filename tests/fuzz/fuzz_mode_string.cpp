@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
                               + s.parity + "," + std::to_string(s.dataBits) + ","
                               + trmcom::stopBitsText(s.stopBits);
     const auto reread = trmcom::parseModeString(again.c_str());
-    if (!std::holds_alternative<trmcom::LineSettings>(reread) || !(std::get<trmcom::LineSettings>(reread) == s))
+    if (!std::holds_alternative<trmcom::LineSettings>(reread)
+        || !(std::get<trmcom::LineSettings>(reread) == s))
         std::abort();
     (void)trmcom::describe(s);
     return 0;

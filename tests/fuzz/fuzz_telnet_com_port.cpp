@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
             telnet.setControl(trmcom::TelnetComPort::DtrOn);
         if (actions & 0x08 && piece.size() >= 4) {
             // Settings as odd as a mode string allows, 255s in the baud rate among them.
-            const trmcom::LineSettings asked{2, std::uint32_t(piece[0]) << 24 | std::uint32_t(piece[1]) << 16
-                                                    | std::uint32_t(piece[2]) << 8 | piece[3],
+            const trmcom::LineSettings asked{2,
+                                             std::uint32_t(piece[0]) << 24 | std::uint32_t(piece[1]) << 16
+                                                 | std::uint32_t(piece[2]) << 8 | piece[3],
                                              "NOEMS"[piece[0] % 5], 5 + piece[1] % 4,
                                              trmcom::StopBits(piece[2] % 3)};
             telnet.requestSettings(asked);

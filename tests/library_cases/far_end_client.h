@@ -54,16 +54,16 @@ struct FarEndLine {
     unsigned baud = 0;
     bool twoStopBits = false;
     bool raw = false;
-    bool oddOrMark = false;   // PARODD
-    bool markOrSpace = false; // CMSPAR
+    bool oddOrMark = false;    // PARODD
+    bool markOrSpace = false;  // CMSPAR
 };
 
 inline FarEndLine farEndLine()
 {
     FarEndLine line;
     unsigned stop = 0, raw = 0, odd = 0, stick = 0;
-    std::sscanf(ask("settings").c_str(), "baud=%u cstopb=%u raw=%u parodd=%u cmspar=%u", &line.baud, &stop, &raw,
-                &odd, &stick);
+    std::sscanf(ask("settings").c_str(), "baud=%u cstopb=%u raw=%u parodd=%u cmspar=%u", &line.baud, &stop,
+                &raw, &odd, &stick);
     line.twoStopBits = stop != 0;
     line.raw = raw != 0;
     line.oddOrMark = odd != 0;

@@ -41,8 +41,8 @@ std::string info()
 bool opens(const char* mode, int comNumber)
 {
     const int opened = OPENCOM(mode);
-    return check(opened == comNumber, "OPENCOM(\"" + std::string(mode) + "\") gave " + std::to_string(opened)
-                                          + ": " + info());
+    return check(opened == comNumber,
+                 "OPENCOM(\"" + std::string(mode) + "\") gave " + std::to_string(opened) + ": " + info());
 }
 
 bool contains(const std::string& text, const std::string& part)
@@ -272,7 +272,9 @@ void sendBytesTakesWhatFitsWhenTheFarEndStopsReading()
     const std::vector<unsigned char> block(1u << 16, 'z');
     std::size_t handed = 0;
     int n = 0;
-    for (int call = 0; call < 1024 && (n = SENDBYTES(block.data(), static_cast<std::int32_t>(block.size()))) == 65536; ++call)
+    for (int call = 0;
+         call < 1024 && (n = SENDBYTES(block.data(), static_cast<std::int32_t>(block.size()))) == 65536;
+         ++call)
         handed += 65536;
     if (!check(n >= 0 && n < 65536, "SENDBYTES never took less than offered: " + std::to_string(n)))
         return;
@@ -280,7 +282,8 @@ void sendBytesTakesWhatFitsWhenTheFarEndStopsReading()
     const std::string drained = ask("drain");
     check(drained == "got " + std::to_string(handed),
           "bytes counted as handed were lost: " + std::to_string(handed) + " handed, far end " + drained);
-    check(SENDBYTES(block.data(), 1) == 1 && farEndReads(1) == "z", "SENDBYTES failed once there was room again");
+    check(SENDBYTES(block.data(), 1) == 1 && farEndReads(1) == "z",
+          "SENDBYTES failed once there was room again");
 }
 
 void sendBytesSaysWhyOnceTheDeviceIsGone()
@@ -352,13 +355,15 @@ void namesTheKindsOfPortItOpens()
 {
     char text[512];
     for (const std::string& device : {std::string("loop://"), boardDevice(), std::string("C://ports/board")})
-        check(CHECKDEVICE(device.c_str(), text, sizeof text) == 1, "CHECKDEVICE refuses " + device + ": " + text);
+        check(CHECKDEVICE(device.c_str(), text, sizeof text) == 1,
+              "CHECKDEVICE refuses " + device + ": " + text);
     const bool refused = CHECKDEVICE("bogus://x", text, sizeof text) == 0;
     check(refused && contains(text, "bogus:// is not a kind of port") && contains(text, "loop://"),
           "CHECKDEVICE(bogus://x) says \"" + std::string(text) + "\"");
     // A variable naming one is refused at Open with the same reason, not taken for a path.
     setVariable("TELMUR_COM11", "bogus://x");
-    check(OPENCOM("COM11:1200,N,8,1") == 0 && contains(info(), "COM11 = bogus://x: bogus:// is not a kind of port"),
+    check(OPENCOM("COM11:1200,N,8,1") == 0
+              && contains(info(), "COM11 = bogus://x: bogus:// is not a kind of port"),
           "OPENCOM on TELMUR_COM11=bogus://x says \"" + info() + "\"");
 }
 
@@ -367,7 +372,8 @@ void logFileKeepsEveryByteRead()
     // A name as the system's fopen takes it; far_end.py runs the driver in a scratch folder.
     const char* path = "received.log";
     std::remove(path);
-    if (!check(LOGFILE(path) == 1, "LOGFILE could not open " + std::string(path)) || !opens("COM7:9600,N,8,1", 7))
+    if (!check(LOGFILE(path) == 1, "LOGFILE could not open " + std::string(path))
+        || !opens("COM7:9600,N,8,1", 7))
         return;
     Bytes all;
     for (int b = 0; b < 256; ++b)
@@ -427,8 +433,8 @@ void receivedAtTellsWhenBytesArrived()
     check(readAll(3) == "A\r\n", "the first line did not arrive");
     const std::int64_t afterFirst = wallClockMs();
     check(RECEIVEDAT(&first) == 1 && beforeFirst <= first && first <= afterFirst,
-          "the first line's time " + std::to_string(first) + " is not within " + std::to_string(beforeFirst) + ".."
-              + std::to_string(afterFirst));
+          "the first line's time " + std::to_string(first) + " is not within " + std::to_string(beforeFirst)
+              + ".." + std::to_string(afterFirst));
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const std::int64_t beforeSecond = wallClockMs();
     farEndSends("B");
@@ -436,8 +442,8 @@ void receivedAtTellsWhenBytesArrived()
     const std::int64_t afterSecond = wallClockMs();
     std::int64_t second = 0;
     check(RECEIVEDAT(&second) == 1 && beforeSecond <= second && second <= afterSecond && second >= first,
-          "the second line's time " + std::to_string(second) + " is not within " + std::to_string(beforeSecond)
-              + ".." + std::to_string(afterSecond));
+          "the second line's time " + std::to_string(second) + " is not within "
+              + std::to_string(beforeSecond) + ".." + std::to_string(afterSecond));
     check(LOGTIMESTAMPS(nullptr) == 0, "LOGTIMESTAMPS(nullptr) does not stop logging");
     const std::string hex = hexLogged(path);
     check(hex == "41 0D 0A 42", "the timestamped log holds \"" + hex + "\"");
@@ -507,14 +513,16 @@ int main()
     rows.push_back({"a pseudo-terminal has no modem lines, but break", saysWhatAPseudoTerminalCannotDo});
     rows.push_back({"all 256 byte values both ways", passesAll256ByteValuesBothWays});
     rows.push_back({"a 4 MiB flood, nothing lost", readsAFloodCompletely});
-    rows.push_back({"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
+    rows.push_back(
+        {"INBUFFER sees bytes arriving during a read loop", inBufferSeesBytesArrivingDuringAReadLoop});
     rows.push_back({"SENDBYTE gives up when the far end stops reading, loses nothing",
                     sendByteGivesUpWhenTheFarEndStopsReading});
     rows.push_back({"SENDBYTES puts a block on the line, OUTQUEUE drains", sendBytesPutsABlockOnTheLine});
     rows.push_back({"SENDBYTES takes what fits when the far end stops reading, loses nothing",
                     sendBytesTakesWhatFitsWhenTheFarEndStopsReading});
     rows.push_back({"SENDBYTES says why once the device is gone", sendBytesSaysWhyOnceTheDeviceIsGone});
-    rows.push_back({"busy while another program holds the port", refusesAPortAnotherProgramHolds, &wineSharing});
+    rows.push_back(
+        {"busy while another program holds the port", refusesAPortAnotherProgramHolds, &wineSharing});
     rows.push_back({"no such port", explainsAPortThatIsNotThere});
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
@@ -532,7 +540,8 @@ int main()
         row.run();
         CLOSECOM();
         const bool differs = wine && row.underWine && row.underWine->explains(rowFaults);
-        std::fprintf(stderr, "%s  %s\n", rowFaults.empty() ? "PASS" : (differs ? "DIFFERS UNDER WINE" : "FAIL"),
+        std::fprintf(stderr, "%s  %s\n",
+                     rowFaults.empty() ? "PASS" : (differs ? "DIFFERS UNDER WINE" : "FAIL"),
                      row.name.c_str());
         if (differs)
             std::fprintf(stderr, "      %s:\n", row.underWine->why);

@@ -23,7 +23,9 @@ inline double cpuSeconds()
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     auto seconds = [](FILETIME t) {
-        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32)
+                                   | t.dwLowDateTime)
+               / 1e7;
     };
     return seconds(kernel) + seconds(user);
 #else
@@ -58,7 +60,8 @@ public:
     explicit OtherProgram(const std::string& device)
     {
 #ifdef _WIN32
-        handle_ = CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        handle_ =
+            CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         holds_ = handle_ != INVALID_HANDLE_VALUE;
 #else
         fd_ = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
