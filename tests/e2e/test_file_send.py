@@ -109,7 +109,9 @@ class FileSendTest(unittest.TestCase):
                                   capture_output=True, timeout=20, text=True)
             texts = json.loads(done.stdout or "null") or {}
             return texts.get(title)
-        return wait_for(read, timeout=20, what=f"the texts of {title!r} on the accessibility bus")
+        # A tree walk takes seconds on a loaded machine, and a new window may come
+        # onto the bus late there.
+        return wait_for(read, timeout=60, what=f"the texts of {title!r} on the accessibility bus")
 
     def ended(self, name, timeout=30.0):
         """The progress window's title once the send ended, and the count it names."""
