@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "environment_check.h"
+#include "outcome_words.h"
 #include "port_listing.h"
 #include "quit_on_signal.h"
 #include "translations.h"
@@ -28,24 +29,12 @@ QStringList argumentsOf(int argc, char* argv[])
     return arguments;
 }
 
-// A log's line of the library's word: why its file cannot be written.
-QString logNote(bool timestamped)
-{
-    char text[4096];
-    COMINFO(text, sizeof text);
-    const QStringList lines = QString::fromUtf8(text).split('\n');
-    for (qsizetype i = lines.size() - 1; i > 0; --i)
-        if (lines[i].startsWith("timestamped log: ") == timestamped)
-            return lines[i];
-    return lines.last();
-}
-
 // An absolute path, so the status tool tip says exactly where the log is;
 // a log that cannot be written is said once here, and the terminal goes on.
 void startLog(const QString& file, std::int32_t (*start)(const char*), bool timestamped)
 {
     if (!file.isEmpty() && start(QFileInfo(file).absoluteFilePath().toLocal8Bit().constData()) == 0)
-        std::fprintf(stderr, "telmur-terminal: %s\n", logNote(timestamped).toLocal8Bit().constData());
+        std::fprintf(stderr, "telmur-terminal: %s\n", logWord(timestamped).toLocal8Bit().constData());
 }
 
 // The icon as the program carries it, in each size it is drawn for.

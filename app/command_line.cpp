@@ -3,6 +3,7 @@
 
 #include "TRMCOMdec.h"
 #include "library_text.h"
+#include "outcome_words.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -86,11 +87,20 @@ bool readPortAssignment(const QString& value, QPair<int, QString>& assignment)
 QString deviceProblem(const QString& device)
 {
     std::int32_t known = 0;
-    const QString why = libraryText([&](char* text, std::int32_t size) {
+    QString why = libraryText([&](char* text, std::int32_t size) {
         known = CHECKDEVICE(device.toLocal8Bit().constData(), text, size);
         return 0;
     });
-    return known ? QString() : why;
+    if (known)
+        return {};
+    // The library's outcome in the user's language; its English where it names none.
+    ComOutcome refused{};
+    if (COMOUTCOME(COM_ABOUT_DEVICE_CHECK, &refused) == COM_NOTHING)
+        return why;
+    QString said = OutcomeWords::cause(refused);
+    while (said.endsWith(u'.'))
+        said.chop(1);
+    return said;
 }
 
 CommandLine readCommandLine(const QStringList& arguments)

@@ -2,12 +2,14 @@
 // The search through what was received: MiB received as the store keeps
 // them (64 KiB chunks), searched for a pattern that never occurs and for one
 // that occurs about every MiB (each across a chunk border), with case kept
-// and ignored, in the slices the window runs it in. Prints MiB/s, seconds
-// for the whole and what the search added to the resident memory.
+// and ignored, in the slices the window runs it in; then the window's own
+// store (ReceivedBytes) as a find bar searches it. Prints MiB/s, seconds for
+// the whole and what the search added to the resident memory.
 //
 //   bench_byte_search [MIB]   (200 by default)
 #include "bench_common.h"
 #include "byte_search.h"
+#include "received_search.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -106,6 +108,26 @@ void run(const char* kind, qsizetype mebibytes)
     }
 }
 
+// The window's own store, as the receive poll fills it, searched as a find
+// bar searches it: the text case ignored, the default.
+void runOnTheReceivedStore(qsizetype mebibytes)
+{
+    const QByteArray data = bench::testData("text", mebibytes * 1024 * 1024);
+    const double memoryEmpty = bench::residentBytes();
+    ReceivedBytes received;
+    for (const char b : data)
+        received.append(static_cast<std::uint8_t>(b));
+    const double memoryBefore = bench::residentBytes();
+    bench::figure("received_store_bytes_per_byte",
+                  (memoryBefore - memoryEmpty) / static_cast<double>(data.size()));
+    const Pattern never(absent, false);
+    const Measured notFound = measure([&] { return Search::next(storedBytes(received), never, 0); });
+    if (notFound.outcome.found() != -1)
+        std::abort();
+    report("received_store_text_case_ignored_absent", notFound, static_cast<double>(data.size()) / bench::MiB,
+           memoryBefore);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -114,5 +136,6 @@ int main(int argc, char** argv)
     bench::figure("searched_MiB", static_cast<double>(mebibytes));
     run("text", mebibytes);
     run("random", mebibytes);
+    runOnTheReceivedStore(mebibytes);
     return 0;
 }

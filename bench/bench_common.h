@@ -28,6 +28,17 @@ inline double residentBytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
+// What the times of the window's received lines take, in bytes; 0 for a
+// build that keeps none (scripts/bench.sh runs these on older trees too).
+template <class Window> double lineTimesBytes(const Window& form)
+{
+    const auto& lines = form.MemoBinIn->lines();
+    if constexpr (requires { lines.received().lineTimes().heldBytes(); })
+        return static_cast<double>(lines.received().lineTimes().heldBytes());
+    else
+        return 0;
+}
+
 // CPU time of the calling thread only: the window's thread, not the feeder's.
 inline double threadCpuSeconds()
 {

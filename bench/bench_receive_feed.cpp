@@ -85,6 +85,7 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     bench::figure(at + "rate", static_cast<double>(total) / bench::MiB / seconds);
     bench::figure(at + "cpu", cpu / (static_cast<double>(total) / bench::MiB));
     bench::figure(at + "memory", memory / static_cast<double>(total));
+    bench::figure(at + "timesMemory", bench::lineTimesBytes(form) / static_cast<double>(total));
     bench::figure(at + "cost0", atEmpty);
     bench::figure(at + "costEnd", costAt(mebibytes));
     bench::figure(at + "flat", farthest * 100);

@@ -5,7 +5,8 @@
 //   bench_receive_pty flood KIND MIB   as fast as the window takes them: rate
 //                                      until shown and while the poll reads, CPU
 //                                      of the window's thread, memory, the
-//                                      longest time it could not react
+//                                      longest time it could not react, and
+//                                      what the lines' times take a byte
 //   bench_receive_pty steady SECONDS   text at 115200 baud: CPU of the window
 //                                      and the library, and memory
 //   bench_receive_pty rates SECONDS    text at a steady line rate, 921600 baud
@@ -155,6 +156,7 @@ void flood(QApplication& app, const std::string& kind, qsizetype mebibytes)
                   static_cast<double>(total) / bench::MiB / (static_cast<double>(ticks.nanoseconds) / 1e9));
     bench::figure(at + "ticks", ticks.ticks);
     bench::figure(at + "memory", memory / static_cast<double>(total));
+    bench::figure(at + "timesMemory", bench::lineTimesBytes(form) / static_cast<double>(total));
     bench::figure(at + "unresponsive", static_cast<double>(heartbeat.longestGap));
 }
 
@@ -202,6 +204,7 @@ void steady(QApplication& app, int seconds)
     bench::figure("steady.seconds", wall);
     bench::figure("steady.cpu", cpu / wall * 100);
     bench::figure("steady.memory", memory / static_cast<double>(written));
+    bench::figure("steady.timesMemory", bench::lineTimesBytes(window.form) / static_cast<double>(written));
 }
 
 // What the far end of a line at a steady rate went through.

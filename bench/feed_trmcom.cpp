@@ -34,6 +34,26 @@ std::int32_t COMINFO(char* text, std::int32_t size)
         std::strncpy(text, "in-memory feed", static_cast<size_t>(size));
     return 1;
 }
+std::int32_t COMOUTCOME(std::int32_t about, ComOutcome* outcome)
+{
+    // A feed keeps no COM numbers, as a build without a port list.
+    if (about == COM_ABOUT_ASSIGNMENT) {
+        if (outcome) {
+            *outcome = ComOutcome{};
+            outcome->code = COM_NUMBERS_NOT_KEPT_BY_BUILD;
+        }
+        return COM_NUMBERS_NOT_KEPT_BY_BUILD;
+    }
+    if (about != COM_ABOUT_PORT)
+        return COM_NOTHING;
+    if (outcome) {
+        *outcome = ComOutcome{};
+        outcome->code = COM_OPEN;
+        outcome->comNumber = 2;
+        std::strncpy(outcome->device, "in-memory feed", sizeof outcome->device - 1);
+    }
+    return COM_OPEN;
+}
 // No ports to find: the feed stands in for COM2 whatever it is given.
 std::int32_t LISTPORTS(char* text, std::int32_t size)
 {

@@ -35,12 +35,12 @@ done
 if command -v llvm-cov-14 >/dev/null && command -v llvm-profdata-14 >/dev/null; then
   cmake -S "$here/tests/fuzz" -B "$dir-coverage" -DCMAKE_CXX_COMPILER=clang++-14 -DTELMUR_FUZZ_COVERAGE=ON >/dev/null
   cmake --build "$dir-coverage" -j"${TELMUR_JOBS:-$(nproc)}" >/dev/null
-  declare -A parser=([fuzz_telnet_com_port]=trmcom/telnet_com_port.cpp
+  declare -A parser=([fuzz_telnet_com_port]=trmcom/remote/telnet_com_port.cpp
                      [fuzz_mode_string]=trmcom/line_settings.cpp
-                     [fuzz_number_reader]=ui/number_reader.cpp
-                     [fuzz_ports_text]=trmcom/ports_text.cpp
-                     [fuzz_numbers_file]=ui/numbers_file.cpp
-                     [fuzz_find_query]=ui/find_query.cpp)
+                     [fuzz_number_reader]=ui/input/number_reader.cpp
+                     [fuzz_ports_text]=trmcom/catalogue/ports_text.cpp
+                     [fuzz_numbers_file]=ui/input/numbers_file.cpp
+                     [fuzz_find_query]=ui/input/find_query.cpp)
   for t in "${targets[@]}"; do
     LLVM_PROFILE_FILE="$dir-coverage/$t.profraw" "$dir-coverage/$t" -runs=0 \
       "$dir/corpus/$t" "$here/tests/fuzz/corpus/$t" >/dev/null 2>&1

@@ -29,6 +29,9 @@ fi
 git -C "$base/src" checkout --detach --force -q "$baseline"
 rm -rf "$base/src/bench"
 cp -r "$here/bench" "$base/src/bench"
+# The in-memory library the feed runs on answers the baseline's own
+# declarations, so it stays the baseline's.
+git -C "$base/src" checkout -q "$baseline" -- bench/feed_trmcom.cpp 2>/dev/null || true
 cmake -S "$base/src" -B "$base/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$base/build" -j"${TELMUR_JOBS:-$(nproc)}" --target bench_receive_feed bench_receive_pty bench_key_latency >&2
 
@@ -108,6 +111,8 @@ rows = [
     ("  CPU-s per MiB, random", "pty.random.10.cpu", "%.3f", "<= 0.05"),
     ("  resident bytes per received byte, text", "pty.text.10.memory", "%.2f", "<= 3"),
     ("  resident bytes per received byte, random", "pty.random.10.memory", "%.2f", "<= 3"),
+    ("  of them the lines' times, text / random", ("pty.text.10.timesMemory", "pty.random.10.timesMemory"), "%.4f",
+     "<= 0.5"),
     ("  longest unresponsive, ms, text", "pty.text.10.unresponsive", "%.0f", "<= 400"),
     ("  longest unresponsive, ms, random", "pty.random.10.unresponsive", "%.0f", "<= 400"),
     ("  every byte shown (1 = yes), text / random", ("pty.text.10.complete", "pty.random.10.complete"), "%.0f", "1"),
@@ -133,6 +138,7 @@ rows = [
     ("  seconds measured", "steady.seconds", "%.0f", ">= 60"),
     ("  CPU %", "steady.cpu", "%.2f", "< 2"),
     ("  resident bytes per received byte", "steady.memory", "%.2f", "<= 3"),
+    ("  of them the lines' times", "steady.timesMemory", "%.3f", "<= 0.5"),
     ("Text at a steady line rate, each 100 ms's share at once", None, None, None),
     ("  3 Mbaud: seconds the far end waited for room, in all", "rate.3000000.waited", "%.2f", ""),
     ("  3 Mbaud: the latest share, ms", "rate.3000000.latest", "%.0f", "< 100"),

@@ -7,6 +7,7 @@
 #include "text_view.h"
 #include "window_fixture.h"
 
+#include <cstring>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -196,10 +197,12 @@ void AccessibilityTest::statusReasonComesWithShiftF1()
     auto form = freshWindow();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    fake::library().word = "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
+    fake::library().failure = fake::outcome(COM_PERMISSION, 2, "/dev/ttyUSB0");
+    std::strcpy(fake::library().failure.group, "dialout");
     fake::library().openResult = 0;
     form->OpenClick();
-    QCOMPARE(form->Success->toolTip(), QString::fromStdString(fake::library().word));
+    QVERIFY2(form->Success->toolTip().contains("sudo usermod -aG dialout $USER"),
+             qPrintable(form->Success->toolTip()));
     form->Open->setFocus();
     QTest::keyClick(form->Open, Qt::Key_F1, Qt::ShiftModifier);
     QWidget* shown = nullptr;

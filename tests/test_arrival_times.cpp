@@ -88,6 +88,7 @@ private slots:
     void eachLineHasTheTimeItsFirstByteWasRead();
     void nothingReadYetIsUnknown();
     void theReaderMarksEachChunkItRead();
+    void aDribbleIsReadAFewTimesATick();
     void timesStayInOrderThroughAFlood();
     void theLoopbackTimesWhatWasSent();
     void theTimestampedLogWritesEachChunkAsALine_data();
@@ -213,6 +214,33 @@ void ArrivalTimesTest::theReaderMarksEachChunkItRead()
     device->arrivalsOfHanded(arrivals);
     QCOMPARE(arrivals.size(), std::size_t{1});
     QVERIFY(t4 <= arrivals[0].msSinceEpoch && arrivals[0].msSinceEpoch <= now());
+}
+
+// A byte every 2 ms, as a board printing at 9600 baud hands them on: the
+// reader lets them gather between reads rather than waking for each, so
+// they come in a few chunks a tick (one mark each), all of them, in order.
+void ArrivalTimesTest::aDribbleIsReadAFewTimesATick()
+{
+    const auto settings = std::get<trmcom::LineSettings>(trmcom::parseModeString("COM2:9600,N,8,1"));
+    auto opened = trmcom::openDevice(link_.toStdString(), settings);
+    QVERIFY(opened.device);
+    auto device = trmcom::drainContinuously(std::move(opened.device));
+    QByteArray sent;
+    for (int i = 0; i < 150; ++i) {
+        sent += char('A' + i % 26);
+        board_->write(sent.right(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    QDeadlineTimer deadline(5000);
+    while (device->waiting().bytes < sent.size())
+        QVERIFY(!deadline.hasExpired());
+    const auto held = device->takeHeld();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(held.data()), qsizetype(held.size())), sent);
+    std::vector<trmcom::Arrival> arrivals;
+    device->arrivalsOfHanded(arrivals);
+    qInfo("150 bytes in %zu chunks", arrivals.size());
+    // Woken for each byte, the reader would read about 150 chunks.
+    QVERIFY(arrivals.size() < 50);
 }
 
 // Three times the reader's ring in small writes: the ring wraps, chunks

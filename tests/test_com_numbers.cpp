@@ -23,7 +23,7 @@ class Catalogue final : public trmcom::PortCatalogue {
 public:
     std::vector<PresentPort> ports;
     std::map<int, RememberedPort> kept;
-    trmcom::Keeping keep{true, "kept"};
+    trmcom::Outcome keep = trmcom::outcomeOf(COM_NUMBERS_KEPT);
 
     const std::vector<PresentPort>& present() override { return ports; }
     std::uint64_t changes() override { return 0; }
@@ -38,14 +38,14 @@ public:
     bool remember(int comNumber, const RememberedPort& port) override
     {
         kept[comNumber] = port;
-        return keep.kept;
+        return keep.code == COM_NUMBERS_KEPT;
     }
     bool forget(int comNumber) override
     {
         kept.erase(comNumber);
-        return keep.kept;
+        return keep.code == COM_NUMBERS_KEPT;
     }
-    trmcom::Keeping keeping() override { return keep; }
+    trmcom::Outcome keeping() override { return keep; }
 };
 
 // An adapter that is only listed; nothing can open it.
@@ -198,7 +198,7 @@ void ComNumbersTest::toolTipSaysWhatTheNumberMeans_data()
     QTest::newRow("nothing, two adapters free")
         << 2 << false
         << QStringList{"no device of its own", "/dev/ttyUSB0 (Maker A0), /dev/ttyUSB1 (Maker A1)",
-                       "Right-click"};
+                       "Give one of them COM2"};
     QTest::newRow("nothing present") << 0 << false
                                      << QStringList{"no device of its own", "No serial port is present",
                                                     "TELMUR_COM2"};
@@ -243,9 +243,16 @@ void ComNumbersTest::openGivesTheOneAdapterWithoutANumber()
         qputenv("TELMUR_COM1", other.stablePath.c_str());
     if (otherAdapterIs == "command line")
         trmcom::setCommandLinePort(4, other.device);
-    const std::string notKept = "COM numbers cannot be kept: ports.conf is a folder.";
+    trmcom::Outcome folder = trmcom::outcomeOf(COM_NUMBERS_NOT_KEPT);
+    folder.cause = COM_FILE_NOT_REGULAR;
+    folder.field = COM_FILE_FOLDER;
+    folder.device = "ports.conf";
+    const std::string notKept =
+        "COM numbers cannot be kept: ports.conf is a folder, not a file. Numbers given "
+        "now last for this run only; move it away, and they are kept in a new file "
+        "there.";
     if (otherAdapterIs == "not kept")
-        catalogue_.keep = {false, notKept};
+        catalogue_.keep = folder;
     const QString link = dir_.filePath("ttyUSB1");
     FarEnd board(link);
     catalogue_.ports.push_back(openableAdapter(link, "A1B2C3"));
@@ -276,8 +283,9 @@ void ComNumbersTest::twoAdaptersWithoutANumberGetNoneAndAreListed()
     trmcom::Port port;
     QCOMPARE(port.open("COM2:1200,N,8,1"), 0);
     const QString why = text(port.message());
-    for (const char* part : {"COM2: no device of its own", "2 adapters have no COM number",
-                             "/dev/ttyUSB0 (Maker A)", "/dev/ttyUSB1 (Maker B)", "Right-click", "--port 2="})
+    for (const char* part :
+         {"COM2: no device of its own", "2 adapters have no COM number", "/dev/ttyUSB0 (Maker A)",
+          "/dev/ttyUSB1 (Maker B)", "Give one of them COM2", "--port 2="})
         QVERIFY2(why.contains(part), qPrintable(why));
     QVERIFY(catalogue_.kept.empty());
 }
@@ -312,9 +320,8 @@ void ComNumbersTest::noSuchDeviceListsThePresentPortsAndHowToChoose()
     trmcom::Port port;
     QCOMPARE(port.open("COM2:1200,N,8,1"), 0);
     const QString why = text(port.message());
-    for (const char* part :
-         {"no such device", "COM3 = /dev/ttyUSB0 (Maker A)", "/dev/ttyUSB1 (Maker B), no COM number",
-          "Right-click the COM selector", "TELMUR_COM2"})
+    for (const char* part : {"no such device", "COM3 = /dev/ttyUSB0 (Maker A)",
+                             "/dev/ttyUSB1 (Maker B), no COM number", "Give one of them COM2", "TELMUR_COM2"})
         QVERIFY2(why.contains(part), qPrintable(why));
 }
 

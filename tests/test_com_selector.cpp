@@ -8,13 +8,24 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <cstring>
 #include <QTimer>
+#include <QToolTip>
 #include <QMessageBox>
 
 namespace {
 
+// The library's outcome for COM2, and the window's German for it.
+ComOutcome remembered(bool isPresent)
+{
+    ComOutcome meaning = fake::outcome(COM_MEANS, 2, "/dev/ttyUSB0");
+    std::strcpy(meaning.description, "FTDI FT232R USB UART, A1B2C3");
+    meaning.source = COM_SOURCE_REMEMBERED;
+    meaning.flags = isPresent ? COM_PRESENT : 0;
+    return meaning;
+}
 const std::string present =
-    "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), present\nremembered for this device";
+    "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), vorhanden\nfür dieses Gerät gemerkt";
 
 QAction* actionNamed(QMenu& menu, const QString& text)
 {
@@ -31,6 +42,7 @@ class ComSelectorTest : public QObject {
 private slots:
     void toolTipTellsWhatTheTypedNumberMeans();
     void toolTipFollowsPortsComingAndGoing();
+    void toolTipKeepsTheNumbersFileWhole();
     void menuGivesThePickedPortTheNumberOrFreesIt();
     void choiceIsSaidAtOnceUnlessKept_data();
     void choiceIsSaidAtOnceUnlessKept();
@@ -40,23 +52,26 @@ private slots:
 void ComSelectorTest::toolTipTellsWhatTheTypedNumberMeans()
 {
     auto form = freshWindow();
-    fake::library().meanings[2] = {1, present};
-    fake::library().meanings[1] = {-2, "COM1: no device of its own."};
+    fake::library().outcomes[COM_ABOUT_COM0 + 2] = remembered(true);
     typeInto(form->ComSel, "2");
     QCOMPARE(form->ComSel->toolTip(), QString::fromStdString(present));
     typeInto(form->ComSel, "9");  // read as Open reads it: 9 is COM1
-    QCOMPARE(form->ComSel->toolTip(), QString("COM1: no device of its own."));
-    QVERIFY(fake::library().calls.isEmpty());
+    QCOMPARE(form->ComSel->toolTip(),
+             QString("COM1: kein eigenes Gerät.\nKeine serielle Schnittstelle ist vorhanden: Stecken Sie den "
+                     "Adapter ein oder starten Sie mit --port 1=GERÄT."));
+    QVERIFY(fake::callsWithoutPolling().isEmpty());
 }
 
 void ComSelectorTest::toolTipFollowsPortsComingAndGoing()
 {
     auto form = freshWindow();
-    fake::library().meanings[2] = {1, present};
+    fake::library().outcomes[COM_ABOUT_COM0 + 2] = remembered(true);
     typeInto(form->ComSel, "2");
-    fake::library().meanings[2] = {0, "COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), not present"};
+    fake::library().outcomes[COM_ABOUT_COM0 + 2] = remembered(false);
     ++fake::library().portChanges;
-    QTRY_VERIFY(form->ComSel->toolTip().endsWith("not present"));
+    QTRY_VERIFY(
+        form->ComSel->toolTip().startsWith("COM2 = /dev/ttyUSB0 (FTDI FT232R USB UART, A1B2C3), nicht "
+                                           "vorhanden\n"));
 }
 
 void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
@@ -70,7 +85,7 @@ void ComSelectorTest::menuGivesThePickedPortTheNumberOrFreesIt()
 
     QAction* numbered = actionNamed(*menu, "/dev/ttyUSB0  FTDI FT232R USB UART, A1B2C3  (COM3)");
     QAction* free = actionNamed(*menu, "/dev/ttyUSB1  Prolific PL2303");
-    QAction* current = actionNamed(*menu, "/dev/ttyS1  built-in serial port");
+    QAction* current = actionNamed(*menu, "/dev/ttyS1  eingebaute serielle Schnittstelle");
     QVERIFY(numbered && free && current);
     QVERIFY(current->isChecked() && !numbered->isChecked() && !free->isChecked());
     // A text field's own menu stays on offer, in German as Qt's catalogue has it.
@@ -87,7 +102,7 @@ void ComSelectorTest::choiceIsSaidAtOnceUnlessKept_data()
 {
     QTest::addColumn<QString>("entry");  // picked in the menu
     QTest::addColumn<int>("assigned");   // ASSIGNCOM's result
-    QTest::addColumn<int>("kept");       // ASSIGNINFO's
+    QTest::addColumn<int>("kept");       // 1 where the numbers are kept, 0 where not
     QTest::addColumn<QString>("said");   // at once, in a message of its own; empty for none
 
     const QString port = "/dev/ttyUSB1  Prolific PL2303";
@@ -107,10 +122,18 @@ void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
     QFETCH(QString, said);
     auto form = freshWindow();
     const std::string why =
-        "COM numbers cannot be kept: ~/.config/telmur-terminal/ports.conf is a named pipe.";
+        "COM-Nummern können nicht aufbewahrt werden: ~/.config/telmur-terminal/ports.conf "
+        "ist eine benannte Pipe, keine Datei. Jetzt vergebene Nummern gelten nur für "
+        "diesen Lauf; schieben Sie es beiseite, dann werden sie dort in einer neuen Datei "
+        "aufbewahrt.";
     fake::library().ports = "\t/dev/ttyUSB1\t\tProlific PL2303\n";
-    fake::library().meanings[2] = {1, present};
-    fake::library().keeping = {kept, kept ? "COM numbers are kept in ports.conf." : why};
+    fake::library().outcomes[COM_ABOUT_COM0 + 2] = remembered(true);
+    if (!kept) {
+        fake::library().keeping =
+            fake::outcome(COM_NUMBERS_NOT_KEPT, -1, "~/.config/telmur-terminal/ports.conf");
+        fake::library().keeping.cause = COM_FILE_NOT_REGULAR;
+        fake::library().keeping.field = COM_FILE_FIFO;
+    }
     fake::library().assignResult = assigned;
     typeInto(form->ComSel, "2");
     // Said before a number is given, not only after.
@@ -125,6 +148,30 @@ void ComSelectorTest::choiceIsSaidAtOnceUnlessKept()
         return;
     QCOMPARE(boxes.first()->text(), said);
     QCOMPARE(boxes.first()->informativeText(), QString::fromStdString(kept ? present : why));
+}
+
+// The file that cannot keep the numbers is named in one piece, blanks and
+// all, wherever the tool tip's lines break.
+void ComSelectorTest::toolTipKeepsTheNumbersFileWhole()
+{
+    auto form = freshWindow();
+    const QString path =
+        "/home/Jörg Müller/Eigene Dateien/alte Einstellungen/.config/telmur-terminal/ports.conf";
+    fake::library().outcomes[COM_ABOUT_COM0 + 2] = remembered(true);
+    fake::library().keeping = fake::outcome(COM_NUMBERS_NOT_KEPT, -1, path.toUtf8().constData());
+    fake::library().keeping.cause = COM_FILE_NOT_REGULAR;
+    fake::library().keeping.field = COM_FILE_FIFO;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    typeInto(form->ComSel, "2");
+    QVERIFY(form->ComSel->toolTip().contains(path));
+
+    QHelpEvent hover(QEvent::ToolTip, form->ComSel->rect().center(),
+                     form->ComSel->mapToGlobal(form->ComSel->rect().center()));
+    QApplication::sendEvent(form->ComSel, &hover);
+    const QString shown = QToolTip::text();
+    QVERIFY2(shown.contains("<br>"), qPrintable(shown));  // long enough to be broken
+    QVERIFY2(shown.contains(path.toHtmlEscaped()), qPrintable(shown));
 }
 
 // The keyboard's menu key reaches the same menu through the window system;

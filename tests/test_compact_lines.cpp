@@ -13,7 +13,7 @@ QString plainText(const CompactLines& lines)
 {
     QStringList text;
     for (int i = 0; i < lines.lines(); ++i)
-        text << lines.line(i).toString();
+        text << lines.line(i);
     return text.join(u'\n');
 }
 
@@ -39,6 +39,7 @@ class CompactLinesTest : public QObject {
 private slots:
     void offsetsMatchTheText_data();
     void offsetsMatchTheText();
+    void aLineReadInHexStaysAsItWas();
 };
 
 void CompactLinesTest::offsetsMatchTheText_data()
@@ -97,6 +98,35 @@ void CompactLinesTest::offsetsMatchTheText()
     }
     QCOMPARE(lines.text(0, text.size()), text);
     QCOMPARE(lines.text(-5, text.size() + 5), text);
+}
+
+// As every store's lines do in decimal (test_memo_lines): a line read is
+// the reader's to keep.
+void CompactLinesTest::aLineReadInHexStaysAsItWas()
+{
+    ReceivedBytes received;
+    CompactLines lines(received);
+    for (const std::uint8_t b : {72, 73}) {
+        received.append(b);
+        lines.appendByte(0);
+    }
+    lines.addEmptyLine();
+    lines.writeLine(1, "own 13");
+    lines.addEmptyLine();
+    received.append(255);
+    lines.appendByte(2);
+    lines.setHex(true);
+    const auto first = lines.line(0);
+    const auto own = lines.line(1);
+    const auto last = lines.line(2);
+    received.append(10);
+    lines.appendByte(2);
+    lines.line(0);
+    lines.line(2);
+    QVERIFY(first == u"48 49 ");
+    QVERIFY(own == u"own 0D");
+    QVERIFY(last == u"FF ");
+    QVERIFY(lines.line(2) == u"FF 0A ");
 }
 
 QTEST_GUILESS_MAIN(CompactLinesTest)

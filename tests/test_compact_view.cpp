@@ -74,7 +74,7 @@ static void drag(QWidget* area, QPoint from, QPoint to)
 // Just right of the left edge of a line's character column, mid-row.
 static QPoint placeOf(CompactView& view, int line, int column)
 {
-    const QString text = view.lines().line(line).toString();
+    const QString text = view.lines().line(line);
     const int spacing = view.fontMetrics().lineSpacing();
     return {2 + view.lines().width(QStringView(text).first(column)) + 1, line * spacing + spacing / 2};
 }

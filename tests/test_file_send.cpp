@@ -333,17 +333,21 @@ void FileSendTest::aFailingDeviceEndsTheSendWithTheCount()
             fake::library().outQueue = 5;  // from here on the driver holds 5 bytes
         if (calls == 8) {
             fake::library().sendBytesFail = true;
-            fake::library().word = "COM2 = /tmp/board went away (the device hung up)";
+            ComOutcome lost = fake::outcome(COM_WENT_AWAY, 2, "/tmp/board");
+            lost.cause = COM_HUNG_UP;
+            fake::library().outcomes[COM_ABOUT_PORT] = lost;
         }
     };
     answerSend();
     QVERIFY(sendUntilItEnds(SendSource::Kind::AsStored, write("big.bin", QByteArray(10000, 'x'))));
     // What the driver held went with the device: it is not counted.
     const qsizetype handed = allSent().size();
-    QCOMPARE(endText(*window_),
-             QStringLiteral("abgebrochen nach %1 von 10000 Bytes: COM2 = /tmp/board went away "
-                            "(the device hung up)")
-                 .arg(handed - 5));
+    QCOMPARE(
+        endText(*window_),
+        QStringLiteral("abgebrochen nach %1 von 10000 Bytes: COM2 = /tmp/board ist weg (das Gerät hat "
+                       "aufgelegt). Stecken Sie es wieder ein: Die Schnittstelle öffnet sich von selbst mit "
+                       "denselben Einstellungen wieder.")
+            .arg(handed - 5));
     QCOMPARE(fake::callsWithoutPolling().last(), "TIMEOUTS(2)");
 }
 

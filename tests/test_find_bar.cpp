@@ -68,6 +68,7 @@ void FindBarTest::caseMattersOnlyForText()
     FindBar bar;
     bar.setForm(FindForm::Decimal);
     QVERIFY(!bar.caseBox()->isEnabled());
+    QVERIFY(bar.caseBox()->isHidden());
     QSignalSpy nexts(&bar, &FindBar::findNext);
     QTest::keyClicks(bar.field(), "13 10");
     QTest::keyClick(bar.field(), Qt::Key_Return);
@@ -83,6 +84,7 @@ void FindBarTest::caseMattersOnlyForText()
 
     bar.setForm(FindForm::Text);
     QVERIFY(bar.caseBox()->isEnabled());
+    QVERIFY(!bar.caseBox()->isHidden());
 }
 
 void FindBarTest::refusesWhatCannotBeSearched()

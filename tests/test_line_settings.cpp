@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TRMCOMdec.h"
 #include "line_settings.h"
 
 #include <QTest>
@@ -57,36 +58,43 @@ void LineSettingsTest::readsAGoodModeString()
 void LineSettingsTest::refusesABadModeStringNamingTheField_data()
 {
     QTest::addColumn<QByteArray>("mode");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("empty baud") << QByteArray("COM2:,N,7 ,2") << "baud rate \"\"";
-    QTest::newRow("zero baud") << QByteArray("COM2:0,N,7 ,2") << "baud rate \"0\"";
-    QTest::newRow("negative baud") << QByteArray("COM2:-1200,N,7 ,2") << "baud rate \"-1200\"";
-    QTest::newRow("baud with letters") << QByteArray("COM2:12x0,N,7 ,2") << "baud rate \"12x0\"";
-    QTest::newRow("baud overflowing") << QByteArray("COM2:99999999999,N,7 ,2") << "baud rate";
-    QTest::newRow("two parity letters") << QByteArray("COM2:1200,NO,7 ,2") << "parity \"NO\"";
-    QTest::newRow("unknown parity") << QByteArray("COM2:1200,X,7 ,2") << "parity \"X\"";
-    // The mode string is in the terminal's code page, the reason in UTF-8.
-    QTest::newRow("code page parity") << QByteArray("COM2:1200,\xf6,7 ,2") << "parity \"ö\"";
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty baud") << QByteArray("COM2:,N,7 ,2") << int(COM_FIELD_BAUD) << "";
+    QTest::newRow("zero baud") << QByteArray("COM2:0,N,7 ,2") << int(COM_FIELD_BAUD) << "0";
+    QTest::newRow("negative baud") << QByteArray("COM2:-1200,N,7 ,2") << int(COM_FIELD_BAUD) << "-1200";
+    QTest::newRow("baud with letters") << QByteArray("COM2:12x0,N,7 ,2") << int(COM_FIELD_BAUD) << "12x0";
+    QTest::newRow("baud overflowing")
+        << QByteArray("COM2:99999999999,N,7 ,2") << int(COM_FIELD_BAUD) << "99999999999";
+    QTest::newRow("two parity letters") << QByteArray("COM2:1200,NO,7 ,2") << int(COM_FIELD_PARITY) << "NO";
+    QTest::newRow("unknown parity") << QByteArray("COM2:1200,X,7 ,2") << int(COM_FIELD_PARITY) << "X";
+    // The mode string is in the terminal's code page, the outcome's texts in UTF-8.
+    QTest::newRow("code page parity") << QByteArray("COM2:1200,\xf6,7 ,2") << int(COM_FIELD_PARITY) << "ö";
     QTest::newRow("code page baud rate")
-        << QByteArray("COM2:1200\x80,N,7 ,2") << "mode string \"COM2:1200€,N,7 ,2\": baud rate \"1200€\"";
-    QTest::newRow("four data bits") << QByteArray("COM2:1200,N,4,2") << "data bits \"4\"";
-    QTest::newRow("nine data bits") << QByteArray("COM2:1200,N,9,2") << "data bits \"9\"";
-    QTest::newRow("blank inside data bits") << QByteArray("COM2:1200,N,7 7,2") << "data bits \"7 7\"";
-    QTest::newRow("three stop bits") << QByteArray("COM2:1200,N,7 ,3") << "stop bits \"3\"";
-    QTest::newRow("comma stop bits") << QByteArray("COM2:1200,N,7 ,1,5") << "four fields";
-    QTest::newRow("missing field") << QByteArray("COM2:1200,N,7 ") << "four fields";
-    QTest::newRow("no colon") << QByteArray("COM2") << "no \":\"";
-    QTest::newRow("not COM") << QByteArray("LPT1:1200,N,7 ,2") << "port \"LPT1\"";
+        << QByteArray("COM2:1200\x80,N,7 ,2") << int(COM_FIELD_BAUD) << "1200€";
+    QTest::newRow("four data bits") << QByteArray("COM2:1200,N,4,2") << int(COM_FIELD_DATA_BITS) << "4";
+    QTest::newRow("nine data bits") << QByteArray("COM2:1200,N,9,2") << int(COM_FIELD_DATA_BITS) << "9";
+    QTest::newRow("blank inside data bits")
+        << QByteArray("COM2:1200,N,7 7,2") << int(COM_FIELD_DATA_BITS) << "7 7";
+    QTest::newRow("three stop bits") << QByteArray("COM2:1200,N,7 ,3") << int(COM_FIELD_STOP_BITS) << "3";
+    QTest::newRow("comma stop bits") << QByteArray("COM2:1200,N,7 ,1,5") << int(COM_FIELD_COUNT)
+                                     << "1200,N,7 ,1,5";
+    QTest::newRow("missing field") << QByteArray("COM2:1200,N,7 ") << int(COM_FIELD_COUNT) << "1200,N,7 ";
+    QTest::newRow("no colon") << QByteArray("COM2") << int(COM_FIELD_COLON) << "COM2";
+    QTest::newRow("not COM") << QByteArray("LPT1:1200,N,7 ,2") << int(COM_FIELD_PORT) << "LPT1";
 }
 
 void LineSettingsTest::refusesABadModeStringNamingTheField()
 {
     QFETCH(QByteArray, mode);
-    QFETCH(QString, named);
+    QFETCH(int, field);
+    QFETCH(QString, text);
     const auto parsed = trmcom::parseModeString(mode.constData());
     QVERIFY(std::holds_alternative<ModeError>(parsed));
-    const QString reason = QString::fromStdString(std::get<ModeError>(parsed).reason);
-    QVERIFY2(reason.contains(named), qPrintable(reason));
+    const ModeError& error = std::get<ModeError>(parsed);
+    QCOMPARE(error.field, field);
+    QCOMPARE(QString::fromStdString(error.text), text);
+    QCOMPARE(QString::fromStdString(error.mode), QString::fromLatin1(mode).replace(u'\x80', u'€'));
 }
 
 QTEST_APPLESS_MAIN(LineSettingsTest)

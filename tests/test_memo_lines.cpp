@@ -108,7 +108,7 @@ struct DecimalStore : Store {
     {
         QStringList text;
         for (int i = 0; i < lines.lines(); ++i)
-            text << lines.line(i).toString();
+            text << lines.line(i);
         return text.join(u'\n');
     }
 };
@@ -182,6 +182,8 @@ private slots:
     void readingGivesTheWholeLine();
     void appendsToTwoLinesInTurn_data();
     void appendsToTwoLinesInTurn();
+    void aLineReadStaysAsItWas_data();
+    void aLineReadStaysAsItWas();
     void textStoreWorksOnWhatThePersonLeft();
 };
 
@@ -272,7 +274,7 @@ void MemoLinesTest::appendsAsWriteAfterReadWould()
     QFETCH(QStringList, appended);
     const auto memo = storeOfRow();
     memo->holds(text);
-    QString expected = memo->lines().readLine(line).toString();
+    QString expected = memo->lines().readLine(line);
     const bool exists = line < text.size();
     for (const QString& more : appended) {
         if (exists)
@@ -362,6 +364,34 @@ void MemoLinesTest::appendsToTwoLinesInTurn()
 
 // The person may edit between two ticks: the next tick works on what they
 // left, lines they added included.
+void MemoLinesTest::aLineReadStaysAsItWas_data()
+{
+    QTest::addColumn<int>("store");
+    addForEachStore("", [](QTestData&) {});
+}
+
+// A line read is the reader's to keep: reading other lines, appending and
+// writing leave it as it was read.
+void MemoLinesTest::aLineReadStaysAsItWas()
+{
+    const auto memo = storeOfRow();
+    MemoLines& lines = memo->lines();
+    memo->holds({"65 66 ", "x", "1 2 3 ", "7 "});
+    const auto first = lines.readLine(0);
+    const auto third = lines.readLine(2);
+    const auto last = lines.readLine(3);
+    memo->append(3, u"8 ");
+    const auto grown = lines.readLine(3);
+    lines.writeLine(1, "y");
+    const auto written = lines.readLine(1);
+    lines.readLine(0);
+    QVERIFY(first == u"65 66 ");
+    QVERIFY(third == u"1 2 3 ");
+    QVERIFY(last == u"7 ");
+    QVERIFY(grown == u"7 8 ");
+    QVERIFY(written == u"y");
+}
+
 void MemoLinesTest::textStoreWorksOnWhatThePersonLeft()
 {
     FedTextStore memo;

@@ -2,6 +2,7 @@
 #include "selector_input.h"
 #include "window_fixture.h"
 
+#include <cstring>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
@@ -180,7 +181,8 @@ void PortOpeningTest::setsTheCheckedLinesThenTheTimeout()
     form->TXDsel->setChecked(txd);
     form->OpenClick();
     const QStringList expected =
-        QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "COMINFO()"} + lineCalls + QStringList{"TIMEOUTS(2)"};
+        QStringList{"OPENCOM(COM2:1200,N,7 ,2)", "COMOUTCOME(0)", "COMOUTCOME(2)", "COMOUTCOME(3)"}
+        + lineCalls + QStringList{"TIMEOUTS(2)"};
     QCOMPARE(fake::library().calls, expected);
     QVERIFY(form->Timer1->isActive());
 }
@@ -198,8 +200,8 @@ void PortOpeningTest::failedOpenShowsErrorAndStillPolls()
 
     fake::library().calls.clear();
     form->Timer1Timer();
-    QCOMPARE(fake::library().calls,
-             (QStringList{"INBUFFER()", "CTS()", "DSR()", "RI()", "DCD()", "COMINFO()"}));
+    QCOMPARE(fake::library().calls, (QStringList{"INBUFFER()", "CTS()", "DSR()", "RI()", "DCD()",
+                                                 "COMOUTCOME(0)", "COMOUTCOME(2)", "COMOUTCOME(3)"}));
     QCOMPARE(form->Success->text(), QString("COM Error"));
 
     fake::library().openResult = -5;
@@ -238,13 +240,19 @@ void PortOpeningTest::closeClosesAndStopsPollingAndKeepsTheBoxes()
     QVERIFY(form->CTSin->isChecked());
 }
 
+// Worded by the window from the library's outcome, here in English.
 void PortOpeningTest::statusToolTipCarriesTheLibrarysWord()
 {
     auto form = freshWindow();
     fake::library().openResult = 0;
-    fake::library().word = "COM2 = /dev/ttyUSB0: permission denied. Add your user to the dialout group";
+    fake::library().failure = fake::outcome(COM_PERMISSION, 2, "/dev/ttyUSB0");
+    std::strcpy(fake::library().failure.group, "dialout");
     form->OpenClick();
-    QCOMPARE(form->Success->toolTip(), QString::fromStdString(fake::library().word));
+    QCOMPARE(
+        form->Success->toolTip(),
+        QString("COM2 = /dev/ttyUSB0: permission denied: it belongs to the group dialout, which this login "
+                "is not in. Add your user to it (sudo usermod -aG dialout $USER) and log in again. Check "
+                "with: ls -l /dev/ttyUSB0"));
 }
 
 void PortOpeningTest::portThatGoesAwayShowsErrorUntilItIsBack()
@@ -252,12 +260,15 @@ void PortOpeningTest::portThatGoesAwayShowsErrorUntilItIsBack()
     auto form = freshWindow();
     form->OpenClick();
     QCOMPARE(form->Success->text(), QString("COM2 geöffnet"));
-    fake::library().state = -1;
-    fake::library().word = "COM2 = /dev/ttyUSB0 went away";
+    ComOutcome lost = fake::outcome(COM_WENT_AWAY, 2, "/dev/ttyUSB0");
+    lost.cause = COM_HUNG_UP;
+    fake::library().outcomes[COM_ABOUT_PORT] = lost;
     form->Timer1Timer();
     QCOMPARE(form->Success->text(), QString("COM Error"));
-    QCOMPARE(form->Success->toolTip(), QString("COM2 = /dev/ttyUSB0 went away"));
-    fake::library().state = 1;
+    QCOMPARE(form->Success->toolTip(),
+             QString("COM2 = /dev/ttyUSB0 went away (the device hung up). Plug it "
+                     "back in: the port reopens by itself with the same settings."));
+    fake::library().outcomes[COM_ABOUT_PORT] = fake::outcome(COM_OPEN, 2, "/dev/ttyUSB0");
     form->Timer1Timer();
     QCOMPARE(form->Success->text(), QString("COM2 geöffnet"));
 }

@@ -25,7 +25,7 @@ public:
     trmcom::Waiting waiting() override
     {
         if (script_.gone)
-            return {0, true, "unplugged by the script"};
+            return {0, true, trmcom::outcomeOf(COM_HUNG_UP)};
         return {};
     }
     int readByte() override { return -1; }
@@ -53,11 +53,10 @@ trmcom::DeviceOpener scriptedOpener(Script& script)
 {
     return [&script](const std::string&, const trmcom::LineSettings& settings, std::stop_token) {
         if (script.gone)
-            return trmcom::OpenResult{nullptr, {}, "not plugged in", true};
+            return trmcom::openFailed(trmcom::outcomeOf(COM_NO_SUCH_DEVICE));
         script.devices.push_back({});
-        return trmcom::OpenResult{std::make_unique<ScriptedDevice>(script, script.devices.size() - 1),
-                                  trmcom::describe(settings),
-                                  {}};
+        return trmcom::opened(std::make_unique<ScriptedDevice>(script, script.devices.size() - 1), settings,
+                              settings);
     };
 }
 
@@ -101,7 +100,8 @@ void PortReopenTest::reopenRestoresTheLines()
     script.gone = true;
     QCOMPARE(port.waiting(), 0);
     QCOMPARE(port.state(), trmcom::Port::State::Lost);
-    QVERIFY2(port.message().find("unplugged by the script") != std::string::npos, port.message().c_str());
+    QCOMPARE(port.outcome().code, COM_WENT_AWAY);
+    QCOMPARE(port.outcome().cause, COM_HUNG_UP);
     // Set while the device is away: the reopened device gets it too.
     port.setOutput(trmcom::OutputLine::Rts, rts);
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file that keeps the COM numbers the user gives (ports.conf), through
 // the library's functions: what it does with each kind of file it may find
-// there, and what it says about it.
+// there, and what it reports about it.
 #include "TRMCOMdec.h"
 #include "ports_text.h"
 
@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -95,28 +96,35 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile_data()
     QTest::addColumn<int>("found");
     QTest::addColumn<bool>("throughLink");  // ports.conf is a link to what was found, elsewhere
     QTest::addColumn<int>("result");        // ASSIGNCOM's
-    QTest::addColumn<QString>("reason");    // part of why the number is not kept; empty where it is
+    QTest::addColumn<int>("cause");         // why the number is not kept; 0 where it is
+    QTest::addColumn<int>("field");         // the kind of file found, for COM_FILE_NOT_REGULAR
+    QTest::addColumn<int>("line");          // the first line that is none of the terminal's
 
     const int kept = 1, thisRunOnly = 2;
-    QTest::newRow("missing: created") << int(Found::Nothing) << false << kept << "";
-    QTest::newRow("empty: written") << int(Found::Empty) << false << kept << "";
-    QTest::newRow("own: written") << int(Found::Own) << false << kept << "";
-    QTest::newRow("link to own: written at its target") << int(Found::Own) << true << kept << "";
-    QTest::newRow("garbage: untouched") << int(Found::Garbage) << false << thisRunOnly
-                                        << "holds more than the terminal's COM numbers (line 1 ";
-    QTest::newRow("own, then garbage: untouched") << int(Found::OwnThenGarbage) << false << thisRunOnly
-                                                  << "holds more than the terminal's COM numbers (line 6 ";
+    QTest::newRow("missing: created") << int(Found::Nothing) << false << kept << 0 << 0 << 0;
+    QTest::newRow("empty: written") << int(Found::Empty) << false << kept << 0 << 0 << 0;
+    QTest::newRow("own: written") << int(Found::Own) << false << kept << 0 << 0 << 0;
+    QTest::newRow("link to own: written at its target") << int(Found::Own) << true << kept << 0 << 0 << 0;
+    QTest::newRow("garbage: untouched")
+        << int(Found::Garbage) << false << thisRunOnly << int(COM_FILE_FOREIGN) << 0 << 1;
+    QTest::newRow("own, then garbage: untouched")
+        << int(Found::OwnThenGarbage) << false << thisRunOnly << int(COM_FILE_FOREIGN) << 0 << 6;
     QTest::newRow("link to a foreign file: untouched")
-        << int(Found::Garbage) << true << thisRunOnly << "holds more than the terminal's COM numbers";
-    QTest::newRow("folder") << int(Found::Folder) << false << thisRunOnly << "is a folder";
-    QTest::newRow("fifo") << int(Found::Fifo) << false << thisRunOnly << "is a named pipe";
-    QTest::newRow("link to a fifo") << int(Found::Fifo) << true << thisRunOnly << "is a named pipe";
-    QTest::newRow("link to nothing") << int(Found::Nothing) << true << thisRunOnly << "leads nowhere";
-    QTest::newRow("link to a device") << int(Found::Device) << true << thisRunOnly << "is a device";
-    QTest::newRow("unreadable") << int(Found::Unreadable) << false << thisRunOnly
-                                << "cannot be read (Permission denied)";
+        << int(Found::Garbage) << true << thisRunOnly << int(COM_FILE_FOREIGN) << 0 << 1;
+    QTest::newRow("folder") << int(Found::Folder) << false << thisRunOnly << int(COM_FILE_NOT_REGULAR)
+                            << int(COM_FILE_FOLDER) << 0;
+    QTest::newRow("fifo") << int(Found::Fifo) << false << thisRunOnly << int(COM_FILE_NOT_REGULAR)
+                          << int(COM_FILE_FIFO) << 0;
+    QTest::newRow("link to a fifo") << int(Found::Fifo) << true << thisRunOnly << int(COM_FILE_NOT_REGULAR)
+                                    << int(COM_FILE_FIFO) << 0;
+    QTest::newRow("link to nothing") << int(Found::Nothing) << true << thisRunOnly
+                                     << int(COM_LINK_LEADS_NOWHERE) << 0 << 0;
+    QTest::newRow("link to a device") << int(Found::Device) << true << thisRunOnly
+                                      << int(COM_FILE_NOT_REGULAR) << int(COM_FILE_CHARACTER_DEVICE) << 0;
+    QTest::newRow("unreadable") << int(Found::Unreadable) << false << thisRunOnly << int(COM_FILE_UNREADABLE)
+                                << 0 << 0;
     QTest::newRow("folder not writable")
-        << int(Found::ReadOnlyFolder) << false << thisRunOnly << "cannot be locked";
+        << int(Found::ReadOnlyFolder) << false << thisRunOnly << int(COM_FILE_NOT_LOCKABLE) << 0 << 0;
 }
 
 void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
@@ -124,7 +132,9 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     QFETCH(int, found);
     QFETCH(bool, throughLink);
     QFETCH(int, result);
-    QFETCH(QString, reason);
+    QFETCH(int, cause);
+    QFETCH(int, field);
+    QFETCH(int, line);
     if (Found(found) >= Found::Unreadable && geteuid() == 0)
         QSKIP("root reads and writes whatever the permissions say");
 
@@ -157,26 +167,36 @@ void PortsFileTest::assignmentKeepsOnlyTheTerminalsOwnFile()
     QCOMPARE(state, 1);  // given, whether kept or for this run only
     QVERIFY2(meaning.startsWith("COM3 = loop://"), qPrintable(meaning));
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    QCOMPARE(assigned, result);
+    ComOutcome told{};
+    const std::int32_t code = COMOUTCOME(COM_ABOUT_ASSIGNMENT, &told);
+    QCOMPARE(code, told.code);
+    QCOMPARE(QString::fromUtf8(told.device), path);
+    // ASSIGNINFO says the same in words.
     const auto [kept, keeping] = asked(ASSIGNINFO);
-    if (reason.isEmpty()) {
+    QVERIFY2(keeping.contains(path), qPrintable(keeping));
+    if (cause == 0) {
         const QByteArray after = bytesOf(target);
         QVERIFY2(after.contains("[COM3]\ndescription=\ndevice=loop://\nidentity=loop://\n"),
                  after.constData());
         QVERIFY2(after.startsWith(before), after.constData());
-        QCOMPARE(assigned, result);
+        QCOMPARE(told.code, int(COM_NUMBERS_KEPT));
         QCOMPARE(kept, 1);
-        QVERIFY2(keeping.endsWith("kept in " + path + "."), qPrintable(keeping));
         if (throughLink)
             QCOMPARE(QFileInfo(path).symLinkTarget(), target);
         return;
     }
     QCOMPARE(bytesOf(target), before);
-    QCOMPARE(assigned, result);
+    QCOMPARE(told.code, int(COM_NUMBERS_NOT_KEPT));
+    QCOMPARE(told.cause, cause);
+    QCOMPARE(told.field, field);
+    QCOMPARE(told.line, line);
+    QCOMPARE(bool(told.flags & COM_THROUGH_LINK), throughLink);
+    QCOMPARE(QString::fromUtf8(told.fieldText), throughLink ? target : QString());
+    QCOMPARE(told.systemError, cause == COM_FILE_UNREADABLE ? EACCES : 0);
+    QCOMPARE(QString::fromUtf8(told.detail), cause == COM_FILE_UNREADABLE ? "Permission denied" : "");
+    QCOMPARE(QString::fromUtf8(told.lockFile), cause == COM_FILE_NOT_LOCKABLE ? path + ".lock" : QString());
     QCOMPARE(kept, 0);
-    const QString subject = throughLink ? path + " (a link to " + target + ")" : path;
-    QVERIFY2(keeping.startsWith("COM numbers cannot be kept: " + subject + " " + reason),
-             qPrintable(keeping));
-    QVERIFY2(keeping.contains("last for this run only"), qPrintable(keeping));
 }
 
 // Files written before the terminal wrote them itself still read, and what

@@ -632,17 +632,24 @@ void PosixPortTest::explainsWhyItCannotOpen_data()
     QTest::addColumn<QByteArray>("device");
     QTest::addColumn<QByteArray>("mode");
     QTest::addColumn<QStringList>("reason");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("field");
     QTest::newRow("no such device") << QByteArray("/dev/telmur-nothing") << QByteArray("COM2:1200,N,8,1")
                                     << QStringList{"COM2 = /dev/telmur-nothing", "no such device",
-                                                   "TELMUR_COM"};
-    QTest::newRow("not a serial device") << QByteArray("/dev/null") << QByteArray("COM2:1200,N,8,1")
-                                         << QStringList{"/dev/null", "not a serial device"};
+                                                   "TELMUR_COM"}
+                                    << int(COM_NO_SUCH_DEVICE) << 0;
+    QTest::newRow("not a serial device")
+        << QByteArray("/dev/null") << QByteArray("COM2:1200,N,8,1")
+        << QStringList{"/dev/null", "not a serial device"} << int(COM_NOT_SERIAL) << 0;
     QTest::newRow("1.5 stop bits with 8 data bits")
-        << QByteArray() << QByteArray("COM2:1200,N,8,1.5") << QStringList{"1.5 stop bits", "5 data bits"};
+        << QByteArray() << QByteArray("COM2:1200,N,8,1.5") << QStringList{"1.5 stop bits", "5 data bits"}
+        << int(COM_SETTING_REFUSED) << int(COM_FIELD_STOP_BITS);
     QTest::newRow("bad baud field") << QByteArray() << QByteArray("COM2:12 00,N,8,1")
-                                    << QStringList{"baud rate \"12 00\"", "Correct"};
+                                    << QStringList{"baud rate \"12 00\""} << int(COM_MODE_FIELD)
+                                    << int(COM_FIELD_BAUD);
     QTest::newRow("bad parity field")
-        << QByteArray() << QByteArray("COM2:1200,Q,8,1") << QStringList{"parity \"Q\""};
+        << QByteArray() << QByteArray("COM2:1200,Q,8,1") << QStringList{"parity \"Q\""} << int(COM_MODE_FIELD)
+        << int(COM_FIELD_PARITY);
 }
 
 void PosixPortTest::explainsWhyItCannotOpen()
@@ -650,14 +657,24 @@ void PosixPortTest::explainsWhyItCannotOpen()
     QFETCH(QByteArray, device);
     QFETCH(QByteArray, mode);
     QFETCH(QStringList, reason);
+    QFETCH(int, code);
+    QFETCH(int, field);
     if (!device.isEmpty())
         qputenv("TELMUR_COM2", device);
     const int opened = OPENCOM(mode.constData());
     qputenv("TELMUR_COM2", link_.toLocal8Bit());
     QCOMPARE(opened, 0);
     QCOMPARE(COMINFO(nullptr, 0), -1);
+    ComOutcome outcome{};
+    QCOMPARE(COMOUTCOME(COM_ABOUT_PORT, &outcome), code);
+    QCOMPARE(outcome.field, field);
+    QCOMPARE(outcome.comNumber, code == COM_MODE_FIELD ? -1 : 2);
+    if (!device.isEmpty())
+        QCOMPARE(QByteArray(outcome.device), device);
+    // COMINFO's English says the same, and leaves the remedy in the window to the window.
     for (const QString& part : reason)
         QVERIFY2(info().contains(part), qPrintable(info()));
+    QVERIFY2(!info().contains("window") && !info().contains("Right-click"), qPrintable(info()));
 }
 
 void PosixPortTest::vanishingDeviceIsNoticedAndReopened()

@@ -231,7 +231,7 @@ void ReceivePollTest::copiesTheModemInputs()
     form->Timer1Timer();
     QVERIFY(form->CTSin->isChecked());
     QVERIFY(!form->DSRin->isChecked() && !form->RIin->isChecked() && !form->DCDin->isChecked());
-    const QStringList order = fake::library().calls.mid(fake::library().calls.size() - 5, 4);
+    const QStringList order = fake::library().calls.mid(fake::library().calls.lastIndexOf("CTS()"), 4);
     QCOMPARE(order, (QStringList{"CTS()", "DSR()", "RI()", "DCD()"}));
 }
 

@@ -48,7 +48,7 @@ QStringList textLines(TForm1& form)
     MemoLines& lines = form.MemoTextIn->lines();
     QStringList all;
     for (int i = 0; i <= TextLine; ++i)
-        all << lines.readLine(i).toString();
+        all << lines.readLine(i);
     if (lines.lineCount() > TextLine + 1)
         all << "lines after the current one";
     return all;

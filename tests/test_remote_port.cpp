@@ -393,8 +393,8 @@ void RemotePortTest::aSlowOpenRunsBesideTheWindow()
         QThread::msleep(20);
     QVERIFY(result);
     QVERIFY(!result->device);
-    QVERIFY2(QString::fromStdString(result->failure).contains("no answer from 127.0.0.1:"),
-             result->failure.c_str());
+    QCOMPARE(result->outcome.code, int(COM_NO_ANSWER));
+    QCOMPARE(QString::fromStdString(result->outcome.host), QString("127.0.0.1"));
 }
 
 int threadCount()

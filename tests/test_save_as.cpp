@@ -2,54 +2,12 @@
 // "Speichern unter…": the receive views' text saved as they show it.
 #include "compact_view.h"
 #include "save_as_action.h"
+#include "save_through_menu.h"
 #include "text_view.h"
 #include "window_fixture.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QFile>
-#include <QFileDialog>
-#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-namespace {
-
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// Chooses "Speichern unter…" in the context menu that opens on target, and
-// the path in the file dialog that follows; both are modal, so the choices
-// are made from inside their loops.
-void saveThroughContextMenu(QWidget* target, const QString& path)
-{
-    QTimer::singleShot(0, [path] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        QAction* save = nullptr;
-        for (QAction* action : menu->actions())
-            if (action->text() == QString::fromUtf8("Speichern unter…"))
-                save = action;
-        QVERIFY(save);
-        QTimer::singleShot(0, [path] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-        });
-        save->trigger();
-        menu->close();
-    });
-    const QPoint at(10, 10);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &event);
-}
-
-}  // namespace
 
 class SaveAsTest : public QObject {
     Q_OBJECT

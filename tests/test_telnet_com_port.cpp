@@ -231,29 +231,41 @@ void TelnetComPortTest::namesARemotePort()
 void TelnetComPortTest::refusesABadRemoteName_data()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("no port") << QByteArray("rfc2217://host") << "has no port";
-    QTest::newRow("empty port") << QByteArray("rfc2217://host:") << "\"\"";
-    QTest::newRow("port 0") << QByteArray("socket://host:0") << "1 to 65535";
-    QTest::newRow("port too large") << QByteArray("socket://host:65536") << "1 to 65535";
-    QTest::newRow("port with letters") << QByteArray("socket://host:40a1") << "\"40a1\"";
-    QTest::newRow("port with a sign") << QByteArray("socket://host:+4001") << "\"+4001\"";
-    QTest::newRow("no host") << QByteArray("rfc2217://:4001") << "names no host";
-    QTest::newRow("empty brackets") << QByteArray("rfc2217://[]:4001") << "names no host";
-    QTest::newRow("bracket not closed") << QByteArray("rfc2217://[::1:4001") << "never closes";
-    QTest::newRow("IPv6 without brackets") << QByteArray("socket://::1:4001") << "brackets";
-    QTest::newRow("something after the port") << QByteArray("rfc2217://host:4001/x") << "\"4001/x\"";
-    QTest::newRow("something after the bracket") << QByteArray("rfc2217://[::1]x:4001") << "has no port";
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no port") << QByteArray("rfc2217://host") << int(COM_FIELD_ADDRESS_PORT) << "";
+    QTest::newRow("empty port") << QByteArray("rfc2217://host:") << int(COM_FIELD_ADDRESS_NUMBER) << "";
+    QTest::newRow("port 0") << QByteArray("socket://host:0") << int(COM_FIELD_ADDRESS_NUMBER) << "0";
+    QTest::newRow("port too large") << QByteArray("socket://host:65536") << int(COM_FIELD_ADDRESS_NUMBER)
+                                    << "65536";
+    QTest::newRow("port with letters")
+        << QByteArray("socket://host:40a1") << int(COM_FIELD_ADDRESS_NUMBER) << "40a1";
+    QTest::newRow("port with a sign")
+        << QByteArray("socket://host:+4001") << int(COM_FIELD_ADDRESS_NUMBER) << "+4001";
+    QTest::newRow("no host") << QByteArray("rfc2217://:4001") << int(COM_FIELD_ADDRESS_HOST) << "";
+    QTest::newRow("empty brackets") << QByteArray("rfc2217://[]:4001") << int(COM_FIELD_ADDRESS_HOST) << "";
+    QTest::newRow("bracket not closed")
+        << QByteArray("rfc2217://[::1:4001") << int(COM_FIELD_ADDRESS_BRACKET) << "[::1:4001";
+    QTest::newRow("IPv6 without brackets")
+        << QByteArray("socket://::1:4001") << int(COM_FIELD_ADDRESS_COLONS) << "::1:4001";
+    QTest::newRow("something after the port")
+        << QByteArray("rfc2217://host:4001/x") << int(COM_FIELD_ADDRESS_NUMBER) << "4001/x";
+    QTest::newRow("something after the bracket")
+        << QByteArray("rfc2217://[::1]x:4001") << int(COM_FIELD_ADDRESS_PORT) << "x:4001";
 }
 
 void TelnetComPortTest::refusesABadRemoteName()
 {
     QFETCH(QByteArray, name);
-    QFETCH(QString, reason);
+    QFETCH(int, field);
+    QFETCH(QString, text);
     const auto parsed = trmcom::parseRemoteAddress(name.toStdString());
-    QVERIFY(std::holds_alternative<std::string>(parsed));
-    const QString why = QString::fromStdString(std::get<std::string>(parsed));
-    QVERIFY2(why.contains(reason), qPrintable(why));
+    QVERIFY(std::holds_alternative<trmcom::Outcome>(parsed));
+    const trmcom::Outcome& why = std::get<trmcom::Outcome>(parsed);
+    QCOMPARE(why.code, int(COM_BAD_ADDRESS));
+    QCOMPARE(why.field, field);
+    QCOMPARE(QString::fromStdString(why.fieldText), text);
+    QCOMPARE(QString::fromStdString(why.device), QString::fromLatin1(name));
 }
 
 QTEST_APPLESS_MAIN(TelnetComPortTest)

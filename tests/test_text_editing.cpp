@@ -44,10 +44,12 @@ bool keyOf(QString name, Qt::Key& key, Qt::KeyboardModifiers& modifiers)
         name = name.sliced(2);
     }
     static const QHash<QString, Qt::Key> keys = {
-        {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete}, {"Left", Qt::Key_Left}, {"Right", Qt::Key_Right},
-        {"Up", Qt::Key_Up},        {"Down", Qt::Key_Down},  {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-        {"Ret", Qt::Key_Return},   {"z", Qt::Key_Z},        {"y", Qt::Key_Y},       {"v", Qt::Key_V},
-        {"x", Qt::Key_X},          {"k", Qt::Key_K},        {"e", Qt::Key_E},       {"u", Qt::Key_U},
+        {"BS", Qt::Key_Backspace}, {"Del", Qt::Key_Delete},  {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right},  {"Up", Qt::Key_Up},       {"Down", Qt::Key_Down},
+        {"Home", Qt::Key_Home},    {"End", Qt::Key_End},     {"Ret", Qt::Key_Return},
+        {"z", Qt::Key_Z},          {"y", Qt::Key_Y},         {"v", Qt::Key_V},
+        {"x", Qt::Key_X},          {"k", Qt::Key_K},         {"e", Qt::Key_E},
+        {"u", Qt::Key_U},          {"PgUp", Qt::Key_PageUp}, {"PgDn", Qt::Key_PageDown},
     };
     key = keys.value(name, Qt::Key_unknown);
     return key != Qt::Key_unknown;
@@ -84,23 +86,39 @@ struct Outcome {
     QString text;
     int anchor = 0;
     int caret = 0;
+    int top = -1;  // where the first row in sight starts, where a row gives it
     bool operator==(const Outcome&) const = default;
 };
 
 char* toString(const Outcome& outcome)
 {
     QString shown;
-    for (QChar c : outcome.text)
+    // A long text only by its start and length: the positions after it must show.
+    const QString text = outcome.text.size() > 40
+                             ? outcome.text.first(20) + QString("...(%1 units)").arg(outcome.text.size())
+                             : outcome.text;
+    for (QChar c : text)
         shown +=
             c.unicode() < 0x7f && c.unicode() >= 0x20 ? QString(c) : QString("<%1>").arg(c.unicode(), 0, 16);
-    return qstrdup(
-        qPrintable(QString("\"%1\" anchor %2 caret %3").arg(shown).arg(outcome.anchor).arg(outcome.caret)));
+    return qstrdup(qPrintable(QString("\"%1\" anchor %2 caret %3 top %4")
+                                  .arg(shown)
+                                  .arg(outcome.anchor)
+                                  .arg(outcome.caret)
+                                  .arg(outcome.top)));
+}
+
+// Both widgets show fourteen lines and two pixels, whatever the font: the
+// rows of Page Up and Down count on it.
+void sizeForPages(QAbstractScrollArea& widget)
+{
+    const int spacing = static_cast<int>(std::ceil(QFontMetricsF(widget.font()).lineSpacing()));
+    widget.resize(400, 14 * spacing + 2 + 2 * widget.frameWidth());
 }
 
 Outcome onQt(const QString& text, int anchor, int caret, const QString& script)
 {
     QPlainTextEdit edit;
-    edit.resize(400, 200);
+    sizeForPages(edit);
     edit.show();
     if (!QTest::qWaitForWindowExposed(&edit))
         return {};
@@ -114,14 +132,15 @@ Outcome onQt(const QString& text, int anchor, int caret, const QString& script)
         there.setPosition(at);
         return edit.cursorRect(there).center() + QPoint(1, 0);
     });
-    return {edit.toPlainText(), edit.textCursor().anchor(), edit.textCursor().position()};
+    return {edit.toPlainText(), edit.textCursor().anchor(), edit.textCursor().position(),
+            edit.cursorForPosition({1, 1}).position()};
 }
 
 Outcome onView(const QString& text, int anchor, int caret, const QString& script)
 {
     ReceivedBytes received;
     TextView view(received, nullptr);
-    view.resize(400, 200);
+    sizeForPages(view);
     view.show();
     if (!QTest::qWaitForWindowExposed(&view))
         return {};
@@ -132,8 +151,24 @@ Outcome onView(const QString& text, int anchor, int caret, const QString& script
         return QPoint(place.left() + 1, place.center().y());
     });
     return {view.toPlainText(), static_cast<int>(view.offsetOf(view.anchor())),
-            static_cast<int>(view.offsetOf(view.caret()))};
+            static_cast<int>(view.offsetOf(view.caret())),
+            static_cast<int>(view.offsetOf(view.positionAtPoint({1, 1})))};
 }
+
+// A small view of fifty lines ("line 0" to "line 49"), several pages long.
+struct FiftyLines {
+    ReceivedBytes received;
+    TextView view{received, nullptr};
+    FiftyLines()
+    {
+        view.resize(300, 100);
+        view.show();
+        QStringList lines;
+        for (int i = 0; i < 50; ++i)
+            lines << QString("line %1").arg(i);
+        view.setPlainText(lines.join(u'\n'));
+    }
+};
 
 }  // namespace
 
@@ -143,6 +178,7 @@ private slots:
     void editsAsQtsOwnField_data();
     void editsAsQtsOwnField();
     void ctrlUpAndDownScrollAndLeaveTheCaret();
+    void pageDownNearTheEndShowsTheLastPage();
     void receivedTextEndsTheHistoryOfItsLines();
     void aCharacterBeyondTheBasicPlaneIsOneWideCharacter();
 };
@@ -156,15 +192,16 @@ void TextEditingTest::editsAsQtsOwnField_data()
     QTest::addColumn<QString>("endText");
     QTest::addColumn<int>("endAnchor");
     QTest::addColumn<int>("endCaret");
+    QTest::addColumn<int>("endTop");
     const QString emoji = QString::fromUtf8("a\U0001F600b");
     const QString accent = QString::fromUtf8("xe\u0301y");
     const QString flag = QString::fromUtf8("a\U0001F1E9\U0001F1EAb");
     const QString family = QString::fromUtf8("a\U0001F468\u200D\U0001F469\u200D\U0001F467b");
     const QString words = "foo bar.baz  qux";
     const auto row = [](const char* name, const QString& text, int anchor, int caret, const char* steps,
-                        const QString& endText, int endAnchor, int endCaret) {
+                        const QString& endText, int endAnchor, int endCaret, int endTop = -1) {
         QTest::newRow(name) << text << anchor << caret << QString::fromUtf8(steps) << endText << endAnchor
-                            << endCaret;
+                            << endCaret << endTop;
     };
     // Characters as a reader sees them; Backspace takes one code point.
     row("emoji: two Backspaces leave the letter before it", emoji, 4, 4, "BS BS", "a", 1, 1);
@@ -186,6 +223,10 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("Right ends a selection at its end", "abcd", 3, 1, "Right", "abcd", 3, 3);
     row("Backspace takes a selection", "abcd", 1, 3, "BS", "ad", 1, 1);
     row("Home and End", "ab cd", 2, 2, "Home S-End", "ab cd", 0, 5);
+    row("Up on the first line leaves the caret", "foo\nbar", 2, 2, "Up", "foo\nbar", 2, 2);
+    row("Down on the last line leaves the caret", "foo\nbar", 5, 5, "Down", "foo\nbar", 5, 5);
+    row("Shift+Up on the first line selects to the start", "foo\nbar", 2, 2, "S-Up", "foo\nbar", 2, 0);
+    row("Shift+Down on the last line selects to the end", "foo\nbar", 5, 5, "S-Down", "foo\nbar", 5, 7);
     // Words: a run of punctuation is one, blanks go with the word before.
     row("Ctrl+Right: the next word's start", words, 0, 0, "C-Right", words, 4, 4);
     row("Ctrl+Right stops before and after punctuation", words, 0, 0, "C-Right C-Right C-Right", words, 8, 8);
@@ -202,6 +243,10 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("Ctrl+Right over a tab", "a\tb", 0, 0, "C-Right", "a\tb", 2, 2);
     row("Ctrl+Right over an emoji in a word", QString::fromUtf8("a\U0001F600 b"), 0, 0, "C-Right",
         QString::fromUtf8("a\U0001F600 b"), 4, 4);
+    row("Ctrl+Right stops before and after a backslash", "ab\\cd ef", 0, 0, "C-Right C-Right", "ab\\cd ef", 3,
+        3);
+    row("Ctrl+Left stops at a backslash", "ab\\cd ef", 5, 5, "C-Left C-Left", "ab\\cd ef", 2, 2);
+    row("Ctrl+Backspace after a backslash takes the word after it", "ab\\cd", 5, 5, "C-BS", "ab\\", 3, 3);
     row("Ctrl+Shift+Right selects a word and its blank", "foo bar", 0, 0, "S-C-Right", "foo bar", 0, 4);
     row("Ctrl+Left from a selection", "foo bar baz", 5, 9, "C-Left", "foo bar baz", 8, 8);
     row("Ctrl+Backspace at a word's end takes it", "foo bar", 7, 7, "C-BS", "foo ", 4, 4);
@@ -218,6 +263,7 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("double click: a word", words, 5, 5, "dclick:5", words, 4, 7);
     row("double click: a run of punctuation", "x...y z", 2, 2, "dclick:2", "x...y z", 1, 4);
     row("double click: a dot", words, 0, 0, "dclick:7", words, 7, 8);
+    row("double click: a backslash", "ab\\cd", 0, 0, "dclick:2", "ab\\cd", 2, 3);
     row("double click on blanks: the word before", words, 0, 0, "dclick:12", words, 8, 11);
     row("double click at a line's end: its last word", words, 0, 0, "dclick:16", words, 13, 16);
     row("triple click: the line and its break", "first line\nsecond line\nthird", 0, 0, "tclick:14",
@@ -252,6 +298,55 @@ void TextEditingTest::editsAsQtsOwnField_data()
     row("desktop keys: Ctrl+U", "foo bar\nbaz", 1, 1, "C-u", {}, -1, -1);
     row("nothing to undo", "ab", 1, 1, "C-z", "ab", 1, 1);
     row("new typing ends the redo", "", 0, 0, "type:ab C-z type:c C-y", "c", 1, 1);
+    // Pages of sixty lines, fourteen in sight: a page turns by the lines
+    // wholly in sight (thirteen on the first, below the margin over the
+    // first line), the caret keeps its height on the screen over a run of
+    // pages, and where no page is left it goes to the first or last line.
+    // The last column gives the line in sight at the top.
+    QStringList sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty << QString("line %1").arg(i, 2, 10, QChar(u'0'));
+    const QString pages = sixty.join(u'\n');
+    const auto at = [](int line, int column) { return 8 * line + column; };
+    const auto page = [&](const char* name, int from, const char* steps, int anchor, int caret, int top) {
+        row(name, pages, from, from, steps, pages, anchor, caret, at(top, 0));
+    };
+    page("Page Down from the top", at(2, 3), "PgDn", at(16, 3), at(16, 3), 13);
+    page("Page Down twice", at(2, 3), "PgDn PgDn", at(30, 3), at(30, 3), 27);
+    page("Page Down near the end: the last page", at(57, 3), "PgDn", at(59, 3), at(59, 3), 47);
+    page("Page Down down to the last page", at(2, 3), "PgDn PgDn PgDn PgDn", at(50, 3), at(50, 3), 47);
+    page("Page Down on the last page: the last line", at(2, 3), "PgDn PgDn PgDn PgDn PgDn", at(59, 3),
+         at(59, 3), 47);
+    page("Page Up from the end", at(59, 7), "PgUp", at(45, 7), at(45, 7), 32);
+    page("Page Up from the end twice, Page Down", at(59, 7), "PgUp PgUp PgDn", at(45, 7), at(45, 7), 32);
+    page("Page Down at the end, then Page Up", at(57, 3), "PgDn PgUp", at(46, 3), at(46, 3), 33);
+    page("Page Up from the last line back to the caret's height", at(2, 3), "PgDn PgDn PgDn PgDn PgDn PgUp",
+         at(35, 3), at(35, 3), 33);
+    page("Page Up near the start", at(2, 3), "PgDn PgDn PgUp PgUp", at(2, 3), at(2, 3), 0);
+    page("Page Up on the first page: the first line", at(3, 3), "PgUp", at(0, 3), at(0, 3), 0);
+    page("Page Up, Page Down from the first line", at(3, 3), "PgUp PgDn", at(17, 3), at(17, 3), 13);
+    page("Down between pages: a new height", at(2, 3), "PgDn Down PgDn", at(31, 3), at(31, 3), 27);
+    page("Left between pages: a new column and height", at(57, 3), "PgDn Left PgUp", at(45, 2), at(45, 2),
+         33);
+    page("Shift+Page Down selects", at(2, 3), "S-PgDn", at(2, 3), at(16, 3), 13);
+    page("Shift+Page Down twice, Shift+Page Up", at(2, 3), "S-PgDn S-PgDn S-PgUp", at(2, 3), at(15, 3), 13);
+    page("Shift+Page Down at the end keeps the column", at(55, 3), "S-PgDn S-PgDn", at(55, 3), at(59, 3), 47);
+    page("Shift+Page Up on the first page keeps the column", at(4, 3), "S-PgUp", at(4, 3), at(0, 3), 0);
+    // Where lines wrap the rows depend on the font: as Qt's field does.
+    QStringList wrapping;
+    for (int i = 0; i < 40; ++i)
+        wrapping << (i % 3 == 1 ? QString("word ").repeated(20 + i) : QString("line %1").arg(i));
+    const QString wrapped = wrapping.join(u'\n');
+    const auto asQt = [&](const char* name, int from, const char* steps) {
+        row(name, wrapped, from, from, steps, {}, -1, -1, 0);
+    };
+    asQt("as Qt: Page Down over wrapped lines", 30, "PgDn PgDn PgDn");
+    asQt("as Qt: Page Down to the end of wrapped lines", 100,
+         "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn");
+    asQt("as Qt: Page Up over wrapped lines from the end", 3,
+         "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgUp PgUp PgUp");
+    asQt("as Qt: Page Up over wrapped lines to the start", 30,
+         "PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgDn PgUp PgUp PgUp PgUp PgUp PgUp PgUp PgUp");
 }
 
 void TextEditingTest::editsAsQtsOwnField()
@@ -263,12 +358,20 @@ void TextEditingTest::editsAsQtsOwnField()
     QFETCH(QString, endText);
     QFETCH(int, endAnchor);
     QFETCH(int, endCaret);
+    QFETCH(int, endTop);
     steps.replace("\\ ", "\u00a0");
-    if (QByteArray(QTest::currentDataTag()).startsWith("desktop keys:")) {
+    const QByteArray tag = QTest::currentDataTag();
+    if (tag.startsWith("desktop keys:") || tag.startsWith("as Qt:")) {
         QCOMPARE(onView(text, anchor, caret, steps), onQt(text, anchor, caret, steps));
         return;
     }
-    const Outcome expected{endText, endAnchor, endCaret};
+    const Outcome expected{endText, endAnchor, endCaret, endTop};
+    // The first line in sight counts only where the row gives it.
+    const auto seen = [&](Outcome outcome) {
+        if (endTop < 0)
+            outcome.top = -1;
+        return outcome;
+    };
     // Ctrl+Y redoes in the view on every desktop; Qt's field takes it only
     // where the desktop's keys for Redo include it (not under plain X).
     const bool ctrlYRedoes =
@@ -276,21 +379,15 @@ void TextEditingTest::editsAsQtsOwnField()
     if (steps.contains("C-y") && !ctrlYRedoes)
         QCOMPARE(onQt(text, anchor, caret, steps), onQt(text, anchor, caret, QString(steps).remove("C-y")));
     else
-        QCOMPARE(onQt(text, anchor, caret, steps), expected);
-    QCOMPARE(onView(text, anchor, caret, steps), expected);
+        QCOMPARE(seen(onQt(text, anchor, caret, steps)), expected);
+    QCOMPARE(seen(onView(text, anchor, caret, steps)), expected);
 }
 
 // Ctrl+Up and Ctrl+Down move the rows in sight by one and leave the caret.
 void TextEditingTest::ctrlUpAndDownScrollAndLeaveTheCaret()
 {
-    ReceivedBytes received;
-    TextView view(received, nullptr);
-    view.resize(300, 100);
-    view.show();
-    QStringList lines;
-    for (int i = 0; i < 50; ++i)
-        lines << QString("line %1").arg(i);
-    view.setPlainText(lines.join(u'\n'));
+    FiftyLines fifty;
+    TextView& view = fifty.view;
     view.select({20, 2}, {20, 2});
     const int top = view.verticalScrollBar()->value();
     QTest::keyClick(&view, Qt::Key_Down, Qt::ControlModifier);
@@ -300,6 +397,23 @@ void TextEditingTest::ctrlUpAndDownScrollAndLeaveTheCaret()
     QCOMPARE(view.verticalScrollBar()->value(), top - 1);
     QCOMPARE(view.caret(), (TextPosition{20, 2}));
     QVERIFY(!view.hasSelection());
+}
+
+// Page Down near the end stops where the last line reaches the bottom, as
+// the scroll bar does, and Page Up goes a page back from there.
+void TextEditingTest::pageDownNearTheEndShowsTheLastPage()
+{
+    FiftyLines fifty;
+    TextView& view = fifty.view;
+    view.select({47, 2}, {47, 2});
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    QCOMPARE(view.caret().line, 49);
+    const int lastPage = view.verticalScrollBar()->maximum();
+    QCOMPARE(view.verticalScrollBar()->value(), lastPage);
+    QCOMPARE(view.positionAtPoint({5, 5}).line, lastPage);
+    QTest::keyClick(&view, Qt::Key_PageUp);
+    QVERIFY2(view.positionAtPoint({5, 5}).line < lastPage, "Page Up did not scroll");
+    QCOMPARE(view.positionAtPoint({5, 5}).line, view.verticalScrollBar()->value());
 }
 
 // A received character that lands in a line an edit touched, or after it,

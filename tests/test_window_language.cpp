@@ -64,18 +64,24 @@ void WindowLanguageTest::memoMenusSpeakTheLanguage_data()
     const QLocale c(QLocale::C);
     QTest::newRow("de MemoTextOut") << german << 0 << germanEditing + QStringList{"Datei senden…"};
     QTest::newRow("de MemoBinOut") << german << 1 << germanEditing + QStringList{"Zahlen aus Datei senden…"};
-    QTest::newRow("de MemoTextIn") << german << 2 << germanEditing + QStringList{"Speichern unter…"};
+    QTest::newRow("de MemoTextIn") << german << 2
+                                   << germanEditing
+                                          + QStringList{"Suchen…", "Speichern unter…",
+                                                        "Speichern mit Zeitstempeln…"};
     QTest::newRow("de MemoBinIn") << german << 3
-                                  << QStringList{"Kopieren", "Alles auswählen", "Hexadezimal",
-                                                 "Speichern unter…"};
+                                  << QStringList{"Kopieren",         "Alles auswählen",
+                                                 "Suchen…",          "Hexadezimal",
+                                                 "Speichern unter…", "Speichern mit Zeitstempeln…"};
     for (const auto& [name, locale] : {std::pair{"en", english}, std::pair{"C", c}}) {
         QTest::addRow("%s MemoTextOut", name) << locale << 0 << englishEditing + QStringList{"Send File…"};
         QTest::addRow("%s MemoBinOut", name)
             << locale << 1 << englishEditing + QStringList{"Send Numbers from File…"};
         QTest::addRow("%s MemoTextIn", name)
-            << locale << 2 << englishEditing + QStringList{"Speichern unter…"};
+            << locale << 2
+            << englishEditing + QStringList{"Find…", "Speichern unter…", "Save with Timestamps…"};
         QTest::addRow("%s MemoBinIn", name)
-            << locale << 3 << QStringList{"Copy", "Select All", "Hexadecimal", "Speichern unter…"};
+            << locale << 3 << QStringList{"Copy",        "Select All",       "Find…",
+                                          "Hexadecimal", "Speichern unter…", "Save with Timestamps…"};
     }
 }
 

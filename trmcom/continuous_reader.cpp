@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -15,23 +14,31 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// After passes that took only a little, twice in a row, the reader lets the
+// system gather what comes next for a while before it reads again, as a
+// UART driver's VTIME does: a line at 115200 baud then wakes it a few times
+// a tick, not once for every few bytes. A poll that finds nothing held asks
+// the device at once all the same, so the window sees no byte later for
+// it. At the top line rates a pass takes more, and the reader reads on at
+// once; the first bytes of a burst, which come alone too, are not waited on.
+constexpr auto gatherFor = 20ms;
+constexpr std::size_t aLittle = 1024;
+
 // One writer (the reader thread) and one consumer (the window's thread)
-// share a ring: the writer moves `written`, the consumer `released`, each
-// publishing with release and reading the other's with acquire, so a byte
-// costs no lock. The consumer is handed spans of the ring that stay its own
-// until its next call, as a device's takeHeld() promises.
+// share the held bytes, a byte costing no lock. The consumer is handed
+// spans of them that stay its own until its next call, as a device's
+// takeHeld() promises.
 class ContinuousReader final : public Device {
 public:
     explicit ContinuousReader(std::unique_ptr<Device> device)
-        : device_(std::move(device)), ring_(new std::uint8_t[heldAtMost]),
-          reader_([this](std::stop_token stop) { run(std::move(stop)); })
+        : device_(std::move(device)), reader_([this](std::stop_token stop) { run(std::move(stop)); })
     {
     }
 
     ~ContinuousReader() override
     {
         reader_.request_stop();
-        device_->interruptAwait();
+        interrupt();
         reader_.join();
     }
 
@@ -49,7 +56,6 @@ public:
     bool setOutput(OutputLine line, bool active) override { return device_->setOutput(line, active); }
     bool setBreak(bool on) override { return device_->setBreak(on); }
     int modemLine(ModemLine line) override { return device_->modemLine(line); }
-    std::string remedyWhenGone() const override { return device_->remedyWhenGone(); }
 
 private:
     void run(std::stop_token stop);
@@ -58,29 +64,19 @@ private:
     void release();
     bool askTheDevice();
     void markArrival(std::uint64_t position);
-    // On the reader's side: what the ring can still take.
-    std::size_t room() const
-    {
-        return heldAtMost
-               - static_cast<std::size_t>(written_.load(std::memory_order_relaxed) - releasedShared_.load());
-    }
-    // On the consumer's side: what it has not yet released.
-    std::size_t held() const
-    {
-        return static_cast<std::size_t>(written_.load(std::memory_order_acquire) - released_);
-    }
+    void gather(std::uint64_t asked, const std::stop_token& stop);
+    // Ends the reader's wait, whether for the device or while it gathers.
+    void interrupt();
 
     std::unique_ptr<Device> device_;
-    std::unique_ptr<std::uint8_t[]> ring_;
+    HeldBytes held_;
+    std::span<const std::uint8_t> pending_;  // taken from the device, not yet held: the reader's
+    std::size_t handedOut_ = 0;              // the span the consumer holds, released on its next call
 
-    // The reader's side.
-    std::atomic<std::uint64_t> written_ = 0;
-    std::span<const std::uint8_t> pending_;  // taken from the device, not yet in the ring
-
-    // The consumer's side.
-    std::atomic<std::uint64_t> releasedShared_ = 0;
-    std::uint64_t released_ = 0;
-    std::size_t handedOut_ = 0;  // the span the consumer holds, released on its next call
+    std::mutex gatherMutex_;
+    std::condition_variable gathered_;
+    bool gathering_ = false;    // under gatherMutex_
+    bool interrupted_ = false;  // under gatherMutex_
 
     // When each chunk read from the device arrived: one mark per read, kept
     // only until the consumer has released its bytes, so a few at a time.
@@ -97,7 +93,7 @@ private:
     std::size_t markCount_ = 0;
     const Mark& markAt(std::size_t i) const { return marks_[(firstMark_ + i) % marksAtMost]; }
 
-    // The reader, asleep on a full ring, is woken once the consumer makes room.
+    // The reader, asleep on full held bytes, is woken once the consumer makes room.
     std::atomic<bool> wantsRoom_ = false;
 
     // A poll that finds nothing held asks the device itself, through the
@@ -108,7 +104,7 @@ private:
     std::condition_variable answered_;
     std::uint64_t served_ = 0;  // under mutex_
     std::atomic<bool> gone_ = false;
-    std::string why_;  // written before gone_ is set
+    Outcome why_;  // written before gone_ is set
 
     std::jthread reader_;  // last: it starts once everything above is ready
 };
@@ -119,31 +115,63 @@ void ContinuousReader::run(std::stop_token stop)
     // read is then read only when a poll asks, as if it had no reader.
     int emptyWakes = 0;
     bool wokeAtOnce = false;
+    bool tookALittle = false;
     while (!stop.stop_requested()) {
         const std::uint64_t asked = asked_.load();
-        const std::uint64_t before = written_.load(std::memory_order_relaxed);
+        const std::uint64_t before = held_.written();
         const bool full = !fill(stop);
         serve(asked);
         if (gone_.load())
             return;
         if (full) {
             wantsRoom_.store(true);
-            if (room() == 0 && asked_.load() == asked && !stop.stop_requested())
+            if (held_.room() == 0 && asked_.load() == asked && !stop.stop_requested())
                 device_->awaitInput(false);
             wantsRoom_.store(false);
             continue;
         }
-        const bool gotNothing = written_.load(std::memory_order_relaxed) == before && asked_.load() == asked;
+        const std::uint64_t took = held_.written() - before;
+        const bool gotNothing = took == 0 && asked_.load() == asked;
         emptyWakes = gotNothing && wokeAtOnce ? emptyWakes + 1 : 0;
-        if (asked_.load() == asked && !stop.stop_requested()) {
-            const auto start = std::chrono::steady_clock::now();
-            device_->awaitInput(emptyWakes < 3);
-            wokeAtOnce = std::chrono::steady_clock::now() - start < 1ms;
+        const bool aLittleAgain = took > 0 && took < aLittle && tookALittle;
+        tookALittle = took > 0 && took < aLittle;
+        if (asked_.load() != asked || stop.stop_requested())
+            continue;
+        if (aLittleAgain) {
+            gather(asked, stop);
+            wokeAtOnce = false;
+            continue;
         }
+        const auto start = std::chrono::steady_clock::now();
+        device_->awaitInput(emptyWakes < 3);
+        wokeAtOnce = std::chrono::steady_clock::now() - start < 1ms;
     }
 }
 
-// Takes what the device holds into the ring; false when the ring is full.
+// Ends early when a poll asks or the reader is to stop, even just before it began.
+void ContinuousReader::gather(std::uint64_t asked, const std::stop_token& stop)
+{
+    std::unique_lock lock(gatherMutex_);
+    gathering_ = true;
+    gathered_.wait_for(lock, gatherFor,
+                       [&] { return interrupted_ || asked_.load() != asked || stop.stop_requested(); });
+    gathering_ = interrupted_ = false;
+}
+
+void ContinuousReader::interrupt()
+{
+    {
+        std::lock_guard lock(gatherMutex_);
+        if (gathering_) {
+            interrupted_ = true;
+            gathered_.notify_one();
+            return;
+        }
+    }
+    device_->interruptAwait();
+}
+
+// Takes what the device holds; false when the held bytes are at their bound.
 bool ContinuousReader::fill(std::stop_token& stop)
 {
     // A bounded amount per pass, so that a poll asking the device is answered soon.
@@ -160,16 +188,12 @@ bool ContinuousReader::fill(std::stop_token& stop)
             pending_ = device_->takeHeld();
             if (pending_.empty())
                 return true;
-            markArrival(written_.load(std::memory_order_relaxed));
+            markArrival(held_.written());
         }
-        const std::uint64_t written = written_.load(std::memory_order_relaxed);
-        const std::size_t at = static_cast<std::size_t>(written % heldAtMost);
-        const std::size_t n = std::min({pending_.size(), room(), heldAtMost - at});
+        const std::size_t n = held_.put(pending_);
         if (n == 0)
             return false;
-        std::memcpy(ring_.get() + at, pending_.data(), n);
         pending_ = pending_.subspan(n);
-        written_.store(written + n, std::memory_order_release);
     }
     return true;
 }
@@ -180,7 +204,7 @@ void ContinuousReader::markArrival(std::uint64_t position)
     const std::int64_t now = msSinceEpochNow();
     std::lock_guard lock(marksMutex_);
     // A mark goes once the bytes up to the next one are all released.
-    const std::uint64_t released = releasedShared_.load();
+    const std::uint64_t released = held_.released();
     while (markCount_ > 0 && (markCount_ > 1 ? markAt(1).position : position) <= released) {
         firstMark_ = (firstMark_ + 1) % marksAtMost;
         --markCount_;
@@ -194,8 +218,8 @@ void ContinuousReader::markArrival(std::uint64_t position)
 void ContinuousReader::arrivalsOfHanded(std::vector<Arrival>& into)
 {
     into.clear();
-    const std::uint64_t start = released_;
-    const std::uint64_t end = released_ + handedOut_;
+    const std::uint64_t start = held_.released();
+    const std::uint64_t end = start + handedOut_;
     std::lock_guard lock(marksMutex_);
     for (std::size_t i = 0; i < markCount_; ++i) {
         const Mark& mark = markAt(i);
@@ -224,18 +248,17 @@ void ContinuousReader::release()
 {
     if (handedOut_ == 0)
         return;
-    released_ += handedOut_;
+    held_.release(handedOut_);
     handedOut_ = 0;
-    releasedShared_.store(released_);
     if (wantsRoom_.load())
-        device_->interruptAwait();
+        interrupt();
 }
 
 // Waits for the reader to have asked the device once more.
 bool ContinuousReader::askTheDevice()
 {
     const std::uint64_t ask = asked_.fetch_add(1) + 1;
-    device_->interruptAwait();
+    interrupt();
     std::unique_lock lock(mutex_);
     // Bounded, so that a reader the system keeps from running cannot freeze the window.
     return answered_.wait_for(lock, 100ms, [&] { return served_ >= ask || gone_.load(); });
@@ -244,11 +267,11 @@ bool ContinuousReader::askTheDevice()
 Waiting ContinuousReader::waiting()
 {
     release();
-    if (held() == 0 && !gone_.load())
+    if (held_.held() == 0 && !gone_.load())
         askTheDevice();
     // What arrived before the device went away is still shown first.
-    if (const std::size_t bytes = held())
-        return {static_cast<int>(std::min<std::size_t>(bytes, heldAtMost)), false, {}};
+    if (const std::size_t bytes = held_.held())
+        return {static_cast<int>(bytes), false, {}};
     if (gone_.load())
         return {0, true, why_};
     return {};
@@ -256,9 +279,9 @@ Waiting ContinuousReader::waiting()
 
 std::span<const std::uint8_t> ContinuousReader::takeHeld()
 {
-    const std::size_t at = static_cast<std::size_t>(released_ % heldAtMost);
-    handedOut_ = std::min(held(), heldAtMost - at);
-    return {ring_.get() + at, handedOut_};
+    const std::span<const std::uint8_t> front = held_.front();
+    handedOut_ = front.size();
+    return front;
 }
 
 int ContinuousReader::readByte()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "device.h"
+#include "held_bytes.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ namespace trmcom {
 
 // What the reader holds at most. Beyond it the reader stops reading, so the
 // system's queue fills and its flow control holds the sender back.
-inline constexpr std::size_t heldAtMost = 1 << 20;
+inline constexpr std::size_t heldAtMost = HeldBytes::atMost;
 
 // The device with a reader of its own when it can be drained so, else the
 // device as it is, read when the poll asks.

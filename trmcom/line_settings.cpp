@@ -3,6 +3,8 @@
 
 #include "code_page_text.h"
 
+#include "TRMCOMdec.h"
+
 #include <charconv>
 #include <string_view>
 #include <vector>
@@ -39,16 +41,9 @@ std::vector<std::string_view> splitAt(std::string_view text, char separator)
     }
 }
 
-std::string quoted(std::string_view text)
+ModeError fieldError(std::string_view mode, int field, std::string_view text)
 {
-    std::string quotedText(1, '"');
-    quotedText.append(utf8FromCodePage(text)).push_back('"');
-    return quotedText;
-}
-
-ModeError fieldError(std::string_view mode, const char* field, std::string_view text, const char* expected)
-{
-    return {"mode string " + quoted(mode) + ": " + field + " " + quoted(text) + " is not " + expected};
+    return {field, utf8FromCodePage(text), utf8FromCodePage(mode)};
 }
 
 }  // namespace
@@ -74,23 +69,22 @@ std::variant<LineSettings, ModeError> parseModeString(const char* modeText)
     const std::string_view mode = modeText ? modeText : "";
     const auto colon = mode.find(':');
     if (colon == std::string_view::npos)
-        return ModeError{"mode string " + quoted(mode) + " has no \":\" after the port"};
+        return fieldError(mode, COM_FIELD_COLON, mode);
 
     LineSettings s;
     const auto port = trimBlanks(mode.substr(0, colon));
     std::uint32_t comNumber = 0;
     if (!port.starts_with("COM") || !readWholeNumber(port.substr(3), comNumber) || comNumber > 255)
-        return fieldError(mode, "port", port, "COM and a number");
+        return fieldError(mode, COM_FIELD_PORT, port);
     s.comNumber = static_cast<int>(comNumber);
 
     const auto fields = splitAt(mode.substr(colon + 1), ',');
     if (fields.size() != 4)
-        return ModeError{"mode string " + quoted(mode)
-                         + " needs four fields after the port: baud,parity,data bits,stop bits"};
+        return fieldError(mode, COM_FIELD_COUNT, mode.substr(colon + 1));
 
     const auto baud = trimBlanks(fields[0]);
     if (!readWholeNumber(baud, s.baud) || s.baud == 0)
-        return fieldError(mode, "baud rate", fields[0], "a positive whole number");
+        return fieldError(mode, COM_FIELD_BAUD, fields[0]);
 
     const auto parity = trimBlanks(fields[1]);
     const std::string_view parities = "NOEMS";
@@ -98,13 +92,13 @@ std::variant<LineSettings, ModeError> parseModeString(const char* modeText)
                                   ? static_cast<char>(parity[0] - 'a' + 'A')
                                   : (parity.size() == 1 ? parity[0] : '\0');
     if (parityLetter == '\0' || parities.find(parityLetter) == std::string_view::npos)
-        return fieldError(mode, "parity", fields[1], "one of N, O, E, M, S");
+        return fieldError(mode, COM_FIELD_PARITY, fields[1]);
     s.parity = parityLetter;
 
     const auto bits = trimBlanks(fields[2]);
     std::uint32_t dataBits = 0;
     if (!readWholeNumber(bits, dataBits) || dataBits < 5 || dataBits > 8)
-        return fieldError(mode, "data bits", fields[2], "5, 6, 7 or 8");
+        return fieldError(mode, COM_FIELD_DATA_BITS, fields[2]);
     s.dataBits = static_cast<int>(dataBits);
 
     const auto stop = trimBlanks(fields[3]);
@@ -115,7 +109,7 @@ std::variant<LineSettings, ModeError> parseModeString(const char* modeText)
     else if (stop == "2")
         s.stopBits = StopBits::Two;
     else
-        return fieldError(mode, "stop bits", fields[3], "1, 1.5 or 2");
+        return fieldError(mode, COM_FIELD_STOP_BITS, fields[3]);
     return s;
 }
 

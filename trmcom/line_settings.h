@@ -24,8 +24,13 @@ struct LineSettings {
 std::string describe(const LineSettings& settings);
 const char* stopBitsText(StopBits stopBits);
 
+// The field found wrong (a ComOutcomeField: COM_FIELD_PORT to
+// COM_FIELD_STOP_BITS, COM_FIELD_COLON, COM_FIELD_COUNT) and the text
+// found there, both in UTF-8.
 struct ModeError {
-    std::string reason;  // names the field and the text found there
+    int field = 0;
+    std::string text;
+    std::string mode;
 };
 
 // Reads "COM<n>:<baud>,<parity>,<data bits>,<stop bits>". Blanks around a

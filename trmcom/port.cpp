@@ -33,62 +33,134 @@ void Port::dropDevice()
     device_.reset();
 }
 
-void Port::fail(std::string why)
+Outcome Port::aboutThisPort(Outcome outcome) const
+{
+    outcome.comNumber = settings_.comNumber;
+    outcome.source = static_cast<int>(meaning_.source);
+    outcome.device = meaning_.device.empty() ? path_ : meaning_.device;
+    outcome.description = meaning_.description;
+    if (!outcome.asked && outcome.code != COM_MODE_FIELD)
+        outcome.asked = settings_;
+    if (opensSlowly(outcome.device))
+        outcome.flags |= COM_NETWORK;
+    return outcome;
+}
+
+void Port::fail(Outcome why)
 {
     dropDevice();
     state_ = State::Failed;
-    message_ = std::move(why);
+    outcome_ = std::move(why);
+    message_ = wording();
 }
 
 int Port::open(const char* mode)
 {
     close();
     lastRead_.reset();
+    latestTry_ = {};
     auto parsed = parseModeString(mode);
     if (auto* error = std::get_if<ModeError>(&parsed)) {
-        fail("cannot open: " + error->reason + ". Correct that field in the window");
+        Outcome why = outcomeOf(COM_MODE_FIELD);
+        why.field = error->field;
+        why.fieldText = error->text;
+        why.mode = error->mode;
+        fail(std::move(why));
         return 0;
     }
     settings_ = std::get<LineSettings>(parsed);
     meaning_ = meaningOf(settings_.comNumber);
+    path_.clear();
     // The common case: a number with nothing behind it, one adapter without a number.
     const bool justGiven = assignTheOneAdapter(meaning_);
     const bool rememberedButAway = meaning_.source == Source::Remembered && !meaning_.present.value_or(false);
     if (meaning_.source == Source::None || rememberedButAway) {
-        fail(noDeviceText(meaning_));
+        Outcome why = meaningOutcome(meaning_);
+        why.code = rememberedButAway ? COM_NOT_PRESENT : COM_NO_DEVICE_OF_ITS_OWN;
+        fail(aboutThisPort(std::move(why)));
         return 0;
     }
     path_ = meaning_.device;
     auto opened = opener_(path_, settings_, {});
     if (!opened.device) {
-        std::string reason = name() + ": " + opened.failure;
-        if (opened.noSuchDevice)
-            reason.append(" ").append(choosingText(settings_.comNumber));
-        fail(std::move(reason));
+        fail(aboutThisPort(std::move(opened.outcome)));
         return 0;
     }
     held_ = {};
     device_ = drainContinuously(std::move(opened.device));
-    state_ = State::Open;
-    rememberWhereSeen(meaning_);
-    const std::string comName = "COM" + std::to_string(settings_.comNumber);
-    message_ = name() + ", " + opened.inForce + "\n";
-    if (justGiven)
-        message_ += "now " + comName + ": it was the one adapter without a COM number, and keeps " + comName
-                    + " " + keptFor();
-    else
-        message_ += sourceText(meaning_);
+    this->opened(std::move(opened.outcome), justGiven);
     dtr_ = rts_ = breaking_ = false;
     // The COM number is the success value, and COM0 must still read as open.
     return settings_.comNumber > 0 ? settings_.comNumber : 1;
+}
+
+void Port::opened(Outcome outcome, bool justGiven)
+{
+    state_ = State::Open;
+    rememberWhereSeen(meaning_);
+    outcome_ = aboutThisPort(std::move(outcome));
+    if (justGiven) {
+        PortCatalogue* catalogue = portCatalogue();
+        outcome_.flags |=
+            COM_JUST_GIVEN | (catalogue && catalogue->keeping().code == COM_NUMBERS_KEPT ? COM_KEPT : 0);
+    }
+    message_ = wording();
+}
+
+// The library's English, as COMINFO has always said it; worded once, as
+// the list of present ports in it costs a look at the system.
+std::string Port::wording() const
+{
+    const Outcome& o = outcome_;
+    const std::string comName = "COM" + std::to_string(o.comNumber);
+    switch (o.code) {
+    case COM_NOTHING: return "no port opened yet";
+    case COM_CLOSED: return comName + " closed";
+    case COM_MODE_FIELD: return failureText(o);
+    case COM_NO_DEVICE_OF_ITS_OWN:
+    case COM_NOT_PRESENT: return noDeviceText(meaning_);
+    case COM_OPEN:
+        if (o.has(COM_JUST_GIVEN))
+            return name() + ", " + inForceText(o) + "\nnow " + comName
+                   + ": it was the one adapter without a COM number, and keeps " + comName + " " + keptFor();
+        return name() + ", " + inForceText(o) + "\n" + sourceText(meaning_);
+    case COM_WENT_AWAY: return lostText();
+    default: break;
+    }
+    std::string text = name() + ": " + failureText(o);
+    if (isNoSuchDevice(o))
+        text += (text.ends_with('.') ? " " : ". ") + choosingText(o.comNumber);
+    return text;
+}
+
+// Why the device went away, and why the latest try to reopen it failed,
+// which may differ (a server that closed the connection, then refuses it).
+std::string Port::lostText() const
+{
+    Outcome how = outcome_;
+    how.code = outcome_.cause;
+    std::string text = name() + " went away (" + failureText(how) + "). ";
+    if (latestTry_.failed()) {
+        std::string lastTry = failureText(latestTry_);
+        while (!lastTry.empty() && lastTry.back() == '.')
+            lastTry.pop_back();
+        text += "The latest try to reopen it: " + lastTry + ". ";
+    }
+    return text
+           + (outcome_.has(COM_NETWORK)
+                  ? "The port reopens by itself with the same settings once the server is reachable again"
+                  : "Plug it back in: the port reopens by itself with the same settings");
 }
 
 void Port::close()
 {
     dropDevice();
     reopening_.reset();
-    if (state_ != State::Closed)
-        message_ = "COM" + std::to_string(settings_.comNumber) + " closed";
+    if (state_ != State::Closed) {
+        outcome_ = aboutThisPort(outcomeOf(COM_CLOSED));
+        latestTry_ = {};
+        message_ = wording();
+    }
     state_ = State::Closed;
 }
 
@@ -97,29 +169,19 @@ void Port::setSendTimeout(int seconds)
     sendTimeoutMs_ = seconds <= 0 ? 0 : (seconds > 60 ? 60000 : seconds * 1000);
 }
 
-void Port::lose(const std::string& why)
+void Port::lose(const Outcome& why)
 {
-    lostWhy_ = why;
-    lostRemedy_ = device_->remedyWhenGone();
+    Outcome lost = aboutThisPort(outcomeOf(COM_WENT_AWAY));
+    lost.cause = why.code;
+    lost.systemError = why.systemError;
+    lost.detail = why.detail;
+    lost.settings = outcome_.settings;
     dropDevice();
     state_ = State::Lost;
-    message_ = lostText({});
+    outcome_ = std::move(lost);
+    latestTry_ = {};
+    message_ = wording();
     nextReopen_ = std::chrono::steady_clock::now() + reopenInterval;
-}
-
-// Why the device went away, and why the latest try to reopen it failed,
-// which may differ (a server that closed the connection, then refuses it).
-std::string Port::lostText(std::string lastTry) const
-{
-    std::string text = name() + " went away (" + lostWhy_ + "). ";
-    if (!lastTry.empty()) {
-        while (!lastTry.empty() && lastTry.back() == '.')
-            lastTry.pop_back();
-        text += "The latest try to reopen it: " + lastTry + ". ";
-    }
-    return text
-           + (lostRemedy_.empty() ? "Plug it back in: the port reopens by itself with the same settings"
-                                  : lostRemedy_);
 }
 
 void Port::tryReopen()
@@ -146,16 +208,16 @@ void Port::tryReopen()
         return;
     reopening_.reset();
     nextReopen_ = now + reopenInterval;
-    auto& opened = *finished;
-    if (!opened.device) {
-        message_ = lostText(opened.failure);
+    auto& reopened = *finished;
+    if (!reopened.device) {
+        latestTry_ = aboutThisPort(std::move(reopened.outcome));
+        message_ = wording();
         return;
     }
     held_ = {};
-    device_ = drainContinuously(std::move(opened.device));
-    state_ = State::Open;
-    rememberWhereSeen(meaning_);
-    message_ = name() + ", " + opened.inForce + "\n" + sourceText(meaning_);
+    device_ = drainContinuously(std::move(reopened.device));
+    latestTry_ = {};
+    opened(std::move(reopened.outcome), false);
     device_->setOutput(OutputLine::Dtr, dtr_);
     device_->setOutput(OutputLine::Rts, rts_);
     device_->setBreak(breaking_);

@@ -8,6 +8,7 @@
 #include "com_meaning.h"
 #include "device.h"
 #include "line_settings.h"
+#include "outcome.h"
 #include "pending_open.h"
 
 #include <chrono>
@@ -49,12 +50,21 @@ public:
     std::optional<ReadAt> lastReadAt();
 
     State state() const { return state_; }
+    // What happened last, as data, and in the library's English.
+    const Outcome& outcome() const { return outcome_; }
+    // While Lost: why the latest try to reopen failed; COM_NOTHING before one.
+    const Outcome& reopening() const { return latestTry_; }
     const std::string& message() const { return message_; }
 
 private:
-    void fail(std::string why);
-    void lose(const std::string& why);
-    std::string lostText(std::string lastTry) const;
+    void fail(Outcome why);
+    void lose(const Outcome& why);
+    // The port's COM number, device and its description, and where its
+    // meaning comes from, on what the device said.
+    Outcome aboutThisPort(Outcome outcome) const;
+    void opened(Outcome outcome, bool justGiven);
+    std::string lostText() const;
+    std::string wording() const;
     void tryReopen();
     std::string name() const;
 
@@ -77,9 +87,9 @@ private:
     LineSettings settings_;
     std::string path_;
     Meaning meaning_;
+    Outcome outcome_;
+    Outcome latestTry_;
     std::string message_ = "no port opened yet";
-    std::string lostWhy_;
-    std::string lostRemedy_;
     int sendTimeoutMs_ = 0;
     bool dtr_ = false;
     bool rts_ = false;

@@ -20,6 +20,13 @@ trmcom::Port& port()
     return thePort;
 }
 
+// What the latest CHECKDEVICE found.
+trmcom::Outcome& deviceCheck()
+{
+    static trmcom::Outcome theCheck;
+    return theCheck;
+}
+
 trmcom::ReceiveLog& receiveLog()
 {
     static trmcom::ReceiveLog theLog;
@@ -40,6 +47,13 @@ std::string report()
         if (!note.empty())
             text += "\n" + note;
     return text;
+}
+
+// Whether the COM numbers given are kept, as the file that keeps them says now.
+trmcom::Outcome assignment()
+{
+    trmcom::PortCatalogue* catalogue = trmcom::portCatalogue();
+    return catalogue ? catalogue->keeping() : trmcom::outcomeOf(COM_NUMBERS_NOT_KEPT_BY_BUILD);
 }
 
 std::int32_t asResult(bool done) { return done ? 1 : 0; }
@@ -139,6 +153,34 @@ std::int32_t COMINFO(char* text, std::int32_t size)
     }
 }
 
+std::int32_t COMOUTCOME(std::int32_t about, ComOutcome* outcome)
+{
+    if (about >= COM_ABOUT_COM0 && about < COM_ABOUT_COM0 + trmcom::comNumbers) {
+        const trmcom::Outcome meaning = trmcom::meaningOutcome(trmcom::meaningOf(about - COM_ABOUT_COM0));
+        if (outcome)
+            trmcom::copyOutcome(meaning, *outcome);
+        return meaning.code;
+    }
+    const trmcom::Outcome* told = nullptr;
+    switch (about) {
+    case COM_ABOUT_PORT: told = &port().outcome(); break;
+    case COM_ABOUT_REOPENING: told = &port().reopening(); break;
+    case COM_ABOUT_LOG: told = &receiveLog().outcome(); break;
+    case COM_ABOUT_TIMESTAMPED_LOG: told = &timestampedLog().outcome(); break;
+    case COM_ABOUT_DEVICE_CHECK: told = &deviceCheck(); break;
+    case COM_ABOUT_ASSIGNMENT: {
+        const trmcom::Outcome keeping = assignment();
+        if (outcome)
+            trmcom::copyOutcome(keeping, *outcome);
+        return keeping.code;
+    }
+    default: return -1;
+    }
+    if (outcome)
+        trmcom::copyOutcome(*told, *outcome);
+    return told->code;
+}
+
 std::int32_t LISTPORTS(char* text, std::int32_t size)
 {
     const std::string list = trmcom::portListText();
@@ -169,15 +211,13 @@ std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
 
 std::int32_t ASSIGNINFO(char* text, std::int32_t size)
 {
-    trmcom::PortCatalogue* catalogue = trmcom::portCatalogue();
-    if (!catalogue) {
-        writeText("This build keeps no COM numbers: --port N=DEVICE or TELMUR_COM<n> name a device.", text,
-                  size);
-        return -1;
+    const trmcom::Outcome keeping = assignment();
+    writeText(trmcom::keepingText(keeping), text, size);
+    switch (keeping.code) {
+    case COM_NUMBERS_KEPT: return 1;
+    case COM_NUMBERS_NOT_KEPT: return 0;
+    default: return -1;
     }
-    const trmcom::Keeping keeping = catalogue->keeping();
-    writeText(keeping.text, text, size);
-    return asResult(keeping.kept);
 }
 
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
@@ -189,7 +229,9 @@ std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)
 std::int32_t CHECKDEVICE(const char* device, char* text, std::int32_t size)
 {
     const std::string name = device ? device : "";
-    const std::string why = name.empty() ? "no device named" : trmcom::unknownKind(name);
+    deviceCheck() = trmcom::unknownKind(name);
+    const trmcom::Outcome& kind = deviceCheck();
+    const std::string why = name.empty() ? "no device named" : kind.failed() ? trmcom::failureText(kind) : "";
     writeText(why, text, size);
     return asResult(why.empty());
 }

@@ -206,6 +206,27 @@ class CommandLineTest(unittest.TestCase):
                     with open(found, "rb") as file:
                         self.assertEqual(file.read(), text)
 
+    def test_list_ports_says_why_in_the_users_language(self):
+        rows = [
+            ("a named pipe", "fifo", r" ist eine benannte Pipe, keine Datei"),
+            ("a link to nothing", "link", r" \(ein Verweis auf [^)]*/nirgends\) führt ins Leere"),
+        ]
+        for name, kind, reason in rows:
+            with self.subTest(name):
+                config = tempfile.mkdtemp(dir=self.dir.name)
+                path = os.path.join(config, "telmur-terminal", "ports.conf")
+                os.makedirs(os.path.dirname(path))
+                if kind == "fifo":
+                    os.mkfifo(path)
+                else:
+                    os.symlink(os.path.join(config, "nirgends"), path)
+                run = subprocess.run([PROGRAM, "--list-ports"],
+                                     env=environment(XDG_CONFIG_HOME=config, LC_ALL="de_DE.UTF-8", LANGUAGE=""),
+                                     capture_output=True, text=True, timeout=20)
+                self.assertEqual((run.returncode, run.stderr), (0, ""))
+                self.assertRegex(run.stdout, r"\nCOM-Nummern können nicht aufbewahrt werden: " + re.escape(path)
+                                 + reason + r"\. Jetzt vergebene Nummern gelten nur für diesen Lauf; [^\n]*\n\Z")
+
     def test_no_display_is_said_in_one_line(self):
         rows = [
             ("no display variable", {}, r"no display to show the window on; set DISPLAY \(X11\) or "

@@ -172,7 +172,8 @@ class DesktopTest(unittest.TestCase):
     def test_3_the_status_reason_says_where_it_logs(self):
         status = [n for n in find_all(self.app, "label") if n.name.endswith("geöffnet")]
         self.assertEqual(len(status), 1, self.named("label"))
-        self.assertIn("logging received bytes to " + self.log, status[0].description)
+        # In the window's language, German here, as the window words the library's outcome.
+        self.assertIn("empfangene Bytes werden in " + self.log + " aufgezeichnet", status[0].description)
 
     def test_4_the_window_carries_its_icon_in_each_size(self):
         icon = self.t.x("xprop", "-id", self.t.window, "_NET_WM_ICON")

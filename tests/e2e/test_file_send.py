@@ -179,7 +179,7 @@ class FileSendTest(unittest.TestCase):
         self.assertLess(count, len(data))
         said = [text for text in self.dialog_texts(title) if text.startswith("abgebrochen")]
         self.assertEqual(len(said), 1, said)
-        self.assertRegex(said[0], rf"^abgebrochen nach {count} von 10240 Bytes: COM2 = .* went away")
+        self.assertRegex(said[0], rf"^abgebrochen nach {count} von 10240 Bytes: COM2 = .* ist weg")
 
 
 class FileSendThroughSer2netTest(FileSendTest):

@@ -4,6 +4,7 @@
 #include "TRMCOMdec.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace fake {
@@ -16,13 +17,25 @@ Library& library()
 
 void reset() { library() = Library{}; }
 
+ComOutcome outcome(int code, int comNumber, const char* device)
+{
+    ComOutcome made{};
+    made.code = code;
+    made.comNumber = comNumber;
+    std::strncpy(made.device, device, sizeof made.device - 1);
+    made.asked = {9600, 8, 'N', "1"};
+    made.settings = made.asked;
+    return made;
+}
+
 QStringList callsWithoutPolling()
 {
     QStringList kept;
     for (const QString& call : library().calls)
         if (!call.startsWith("INBUFFER") && !call.startsWith("READBYTE") && !call.startsWith("COMINFO")
             && !call.startsWith("CTS") && !call.startsWith("DSR") && !call.startsWith("RI(")
-            && !call.startsWith("DCD") && !call.startsWith("OUTQUEUE") && !call.startsWith("RECEIVEDAT"))
+            && !call.startsWith("DCD") && !call.startsWith("OUTQUEUE") && !call.startsWith("RECEIVEDAT")
+            && !call.startsWith("COMOUTCOME"))
             kept << call;
     return kept;
 }
@@ -49,6 +62,10 @@ std::int32_t OPENCOM(const char* mode)
     fake::log(QStringLiteral("OPENCOM(%1)").arg(QString::fromLatin1(mode)));
     library().state = library().openResult > 0 ? 1 : -1;
     library().byteGiven = false;
+    ComOutcome made = library().openResult > 0 ? library().opened : library().failure;
+    if (std::sscanf(mode, "COM%d", &made.comNumber) != 1)
+        made.comNumber = -1;
+    library().outcomes[COM_ABOUT_PORT] = made;
     return library().openResult;
 }
 
@@ -56,6 +73,8 @@ std::int32_t CLOSECOM()
 {
     fake::log("CLOSECOM()");
     library().state = 0;
+    const int comNumber = library().outcomes[COM_ABOUT_PORT].comNumber;
+    library().outcomes[COM_ABOUT_PORT] = fake::outcome(COM_CLOSED, comNumber, library().opened.device);
     return 0;
 }
 
@@ -168,6 +187,28 @@ std::int32_t COMINFO(char* text, std::int32_t size)
     return library().state;
 }
 
+std::int32_t COMOUTCOME(std::int32_t about, ComOutcome* outcome)
+{
+    if (about == COM_ABOUT_ASSIGNMENT) {
+        if (outcome)
+            *outcome = library().keeping;
+        return library().keeping.code;
+    }
+    // What a COM number means is not logged, as LISTPORTS and COMMEANING are not.
+    const bool comNumber = about >= COM_ABOUT_COM0 && about < COM_ABOUT_COM0 + 8;
+    if (!comNumber)
+        fake::logPoll(QStringLiteral("COMOUTCOME(%1)").arg(about));
+    if ((about < COM_ABOUT_PORT || about > COM_ABOUT_DEVICE_CHECK) && !comNumber)
+        return -1;
+    const auto told = library().outcomes.find(about);
+    const ComOutcome given = told != library().outcomes.end() ? told->second
+                             : comNumber ? fake::outcome(COM_NO_DEVICE_OF_ITS_OWN, about - COM_ABOUT_COM0, "")
+                                         : ComOutcome{};
+    if (outcome)
+        *outcome = given;
+    return given.code;
+}
+
 std::int32_t LISTPORTS(char* text, std::int32_t size)
 {
     if (text && size > 0) {
@@ -201,11 +242,16 @@ std::int32_t ASSIGNCOM(std::int32_t comNumber, const char* device)
 
 std::int32_t ASSIGNINFO(char* text, std::int32_t size)
 {
+    // The window words the outcome itself; this text is only there to be seen.
     if (text && size > 0) {
-        std::strncpy(text, library().keeping.second.c_str(), static_cast<size_t>(size) - 1);
+        std::strncpy(text, "ASSIGNINFO", static_cast<size_t>(size) - 1);
         text[size - 1] = '\0';
     }
-    return library().keeping.first;
+    switch (library().keeping.code) {
+    case COM_NUMBERS_KEPT: return 1;
+    case COM_NUMBERS_NOT_KEPT: return 0;
+    default: return -1;
+    }
 }
 
 std::int32_t OVERRIDECOM(std::int32_t comNumber, const char* device)

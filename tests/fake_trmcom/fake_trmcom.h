@@ -3,6 +3,8 @@
 // with its arguments, in order, and a test says what the queries answer.
 #pragma once
 
+#include "TRMCOMdec.h"
+
 #include <QByteArray>
 #include <QStringList>
 #include <deque>
@@ -13,6 +15,9 @@
 
 namespace fake {
 
+// An outcome as the library fills it: code, COM number and device.
+ComOutcome outcome(int code, int comNumber = 2, const char* device = "/dev/ttyS1");
+
 struct Library {
     QStringList calls;         // "OPENCOM(COM2:1200,N,7 ,2)", "DTR(1)", "DELAY(1000.0)", ...
     int openResult = 1;        // what OPENCOM returns
@@ -20,6 +25,13 @@ struct Library {
     int cts = 0, dsr = 0, ri = 0, dcd = 0;
     int state = 0;  // what COMINFO returns; OPENCOM and CLOSECOM set it
     std::string word = "no port opened yet";
+    // What COMOUTCOME tells, by its about (COM_ABOUT_PORT, ...), logged as a
+    // polling call (a COM number's meaning and the assignment are not logged); a COM number
+    // without an entry means no device. OPENCOM makes the port's opened (its COM number the mode
+    // string's) or failure, CLOSECOM COM_CLOSED.
+    std::map<int, ComOutcome> outcomes;
+    ComOutcome opened = outcome(COM_OPEN);
+    ComOutcome failure = outcome(COM_NO_SUCH_DEVICE);
     std::function<void()> beforeInBuffer;  // runs at each INBUFFER, e.g. to let bytes arrive
     std::function<void()> duringDelay;     // runs inside each DELAY
     // Blocks: SENDBYTES logs the bytes it takes ("SENDBYTES(65 66 67)"),
@@ -43,8 +55,9 @@ struct Library {
     int portChanges = 0;                                  // what PORTCHANGES returns
     std::map<int, std::pair<int, std::string>> meanings;  // COMMEANING: state and text per COM number
     int assignResult = 1;                                 // what ASSIGNCOM returns
-    std::pair<int, std::string> keeping{1, "COM numbers given to devices are kept in ports.conf."};
-    // ASSIGNINFO's result and text
+    // Whether the numbers are kept: what COMOUTCOME(COM_ABOUT_ASSIGNMENT) tells
+    // (not logged, as ASSIGNINFO is not); ASSIGNINFO answers by its code.
+    ComOutcome keeping = outcome(COM_NUMBERS_KEPT, -1, "ports.conf");
 };
 
 Library& library();

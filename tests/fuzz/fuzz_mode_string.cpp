@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* input, std::size_t siz
     const std::string mode(reinterpret_cast<const char*>(input), size);  // cut at a 0, as the C string is
     const auto parsed = trmcom::parseModeString(mode.c_str());
     if (const auto* error = std::get_if<trmcom::ModeError>(&parsed)) {
-        if (error->reason.empty())
+        if (error->field == 0)
             std::abort();
         return 0;
     }

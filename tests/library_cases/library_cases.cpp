@@ -10,12 +10,17 @@
 #include "system_helpers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -43,6 +48,22 @@ bool opens(const char* mode, int comNumber)
     const int opened = OPENCOM(mode);
     return check(opened == comNumber,
                  "OPENCOM(\"" + std::string(mode) + "\") gave " + std::to_string(opened) + ": " + info());
+}
+
+// What the library tells about the port (or a log), as data.
+ComOutcome told(int about = COM_ABOUT_PORT)
+{
+    ComOutcome outcome{};
+    COMOUTCOME(about, &outcome);
+    return outcome;
+}
+
+// The outcome's fields a failed check shows, with COMINFO's English.
+std::string shown(const ComOutcome& o)
+{
+    return "COMOUTCOME gave code " + std::to_string(o.code) + " cause " + std::to_string(o.cause) + " field "
+           + std::to_string(o.field) + " COM" + std::to_string(o.comNumber) + " device \"" + o.device
+           + "\" detail \"" + o.detail + "\"; COMINFO says \"" + info() + "\"";
 }
 
 bool contains(const std::string& text, const std::string& part)
@@ -135,8 +156,10 @@ void farEndReadsBackTheSettings(const SettingsRow& row)
               && line.markOrSpace == (row.parity == 'M' || row.parity == 'S'),
           std::string("far end reads another parity than ") + row.parity);
     check(line.raw, "the line is not raw: echo, translation or flow control left on");
-    check(contains(info(), "COM7 = ") && contains(info(), ", " + std::to_string(row.baud) + " baud"),
-          "COMINFO says \"" + info() + "\"");
+    const ComOutcome o = told();
+    check(o.code == COM_OPEN && o.comNumber == 7 && o.settings.baud == static_cast<std::int32_t>(row.baud)
+              && o.asked.baud == o.settings.baud && o.device == boardDevice(),
+          shown(o));
 }
 
 // The next program finds the line as this one found it.
@@ -296,7 +319,9 @@ void sendBytesSaysWhyOnceTheDeviceIsGone()
     for (int call = 0; call < 4 && n >= 0; ++call)
         n = SENDBYTES(bytes, 3);
     check(n == -1, "SENDBYTES went on answering " + std::to_string(n) + " to a vanished device");
-    check(COMINFO(nullptr, 0) == -1 && contains(info(), "went away"), "COMINFO says \"" + info() + "\"");
+    const ComOutcome o = told();
+    check(COMINFO(nullptr, 0) == -1 && o.code == COM_WENT_AWAY && o.cause > COM_WENT_AWAY && o.comNumber == 7,
+          shown(o));
     ask("plugin");
 }
 
@@ -307,7 +332,8 @@ void refusesAPortAnotherProgramHolds()
         if (!check(other.holds(), "the other program could not take the port"))
             return;
         check(OPENCOM("COM7:1200,N,8,1") == 0, "opened a port another program holds");
-        check(contains(info(), "busy"), "COMINFO says \"" + info() + "\"");
+        const ComOutcome o = told();
+        check(o.code == COM_BUSY && o.device == boardDevice(), shown(o));
     }
     opens("COM7:1200,N,8,1", 7);
     const OtherProgram second(boardDevice());
@@ -324,8 +350,10 @@ void explainsAPortThatIsNotThere()
 #endif
     check(OPENCOM("COM8:1200,N,8,1") == 0, "opened a port that is not there");
     check(COMINFO(nullptr, 0) == -1, "COMINFO does not report the failure");
-    check(contains(info(), "COM8") && contains(info(), "no such") && contains(info(), "TELMUR_COM8"),
-          "COMINFO says \"" + info() + "\"");
+    const ComOutcome o = told();
+    check(o.code == COM_NO_SUCH_DEVICE && o.comNumber == 8 && o.source == COM_SOURCE_ENVIRONMENT
+              && o.systemError != 0 && o.detail[0] != '\0',
+          shown(o));
 }
 
 void followsTelmurComToAnotherDevice()
@@ -360,11 +388,51 @@ void namesTheKindsOfPortItOpens()
     const bool refused = CHECKDEVICE("bogus://x", text, sizeof text) == 0;
     check(refused && contains(text, "bogus:// is not a kind of port") && contains(text, "loop://"),
           "CHECKDEVICE(bogus://x) says \"" + std::string(text) + "\"");
+    const ComOutcome checked = told(COM_ABOUT_DEVICE_CHECK);
+    check(checked.code == COM_UNKNOWN_KIND && checked.fieldText == std::string("bogus://"), shown(checked));
     // A variable naming one is refused at Open with the same reason, not taken for a path.
     setVariable("TELMUR_COM11", "bogus://x");
-    check(OPENCOM("COM11:1200,N,8,1") == 0
-              && contains(info(), "COM11 = bogus://x: bogus:// is not a kind of port"),
-          "OPENCOM on TELMUR_COM11=bogus://x says \"" + info() + "\"");
+    check(OPENCOM("COM11:1200,N,8,1") == 0, "OPENCOM opened TELMUR_COM11=bogus://x");
+    const ComOutcome o = told();
+    check(o.code == COM_UNKNOWN_KIND && o.fieldText == std::string("bogus://")
+              && o.device == std::string("bogus://x"),
+          shown(o));
+}
+
+void saysWhetherComNumbersAreKept()
+{
+    char text[2048];
+#ifdef _WIN32
+    // This build has no port list, so it keeps no COM numbers at all.
+    const int kept = ASSIGNINFO(text, sizeof text);
+    const ComOutcome o = told(COM_ABOUT_ASSIGNMENT);
+    check(kept == -1 && o.code == COM_NUMBERS_NOT_KEPT_BY_BUILD,
+          shown(o) + "; ASSIGNINFO gave " + std::to_string(kept) + ": " + text);
+#else
+    // A named pipe where the numbers are kept is someone else's; once it is
+    // gone, they are kept in a new file there. far_end.py runs the driver in
+    // a scratch folder.
+    char here[1024];
+    if (!check(getcwd(here, sizeof here) != nullptr, "no working folder"))
+        return;
+    const std::string config = std::string(here) + "/config home";
+    const std::string path = config + "/telmur-terminal/ports.conf";
+    if (!check(mkdir(config.c_str(), 0700) == 0 && mkdir((config + "/telmur-terminal").c_str(), 0700) == 0
+                   && mkfifo(path.c_str(), 0600) == 0,
+               "cannot make " + path))
+        return;
+    setVariable("XDG_CONFIG_HOME", config.c_str());
+    int kept = ASSIGNINFO(text, sizeof text);
+    ComOutcome o = told(COM_ABOUT_ASSIGNMENT);
+    check(kept == 0 && o.code == COM_NUMBERS_NOT_KEPT && o.cause == COM_FILE_NOT_REGULAR
+              && o.field == COM_FILE_FIFO && o.device == path && contains(text, "is a named pipe"),
+          shown(o) + "; ASSIGNINFO gave " + std::to_string(kept) + ": " + text);
+    unlink(path.c_str());
+    kept = ASSIGNINFO(text, sizeof text);
+    o = told(COM_ABOUT_ASSIGNMENT);
+    check(kept == 1 && o.code == COM_NUMBERS_KEPT && o.device == path,
+          shown(o) + "; ASSIGNINFO gave " + std::to_string(kept) + ": " + text);
+#endif
 }
 
 void logFileKeepsEveryByteRead()
@@ -375,12 +443,20 @@ void logFileKeepsEveryByteRead()
     if (!check(LOGFILE(path) == 1, "LOGFILE could not open " + std::string(path))
         || !opens("COM7:9600,N,8,1", 7))
         return;
+    const ComOutcome logging = told(COM_ABOUT_LOG);
+    check(logging.code == COM_LOGGING && logging.device == std::string(path) && logging.comNumber == -1,
+          shown(logging));
     Bytes all;
     for (int b = 0; b < 256; ++b)
         all += static_cast<char>(b);
     farEndSends(all);
     check(readAll(all.size()) == all, "received bytes differ from those sent");
     check(LOGFILE(nullptr) == 0, "LOGFILE(nullptr) does not stop logging");
+    check(told(COM_ABOUT_LOG).code == COM_NOTHING, shown(told(COM_ABOUT_LOG)));
+    check(LOGFILE("no such folder/received.log") == 0, "LOGFILE opened a file in a folder that is not there");
+    const ComOutcome refused = told(COM_ABOUT_LOG);
+    check(refused.code == COM_LOG_CANNOT_OPEN && refused.systemError == ENOENT, shown(refused));
+    LOGFILE(nullptr);
     Bytes logged;
     if (std::FILE* file = std::fopen(path, "rb")) {
         char chunk[4096];
@@ -465,7 +541,8 @@ void farEndClosingIsNoticedAndReopened()
     TIMEOUTS(2);
     ask("unplug");
     check(INBUFFER() == 0, "INBUFFER non-zero on a closed line");
-    check(COMINFO(nullptr, 0) == -1 && contains(info(), "went away"), "COMINFO says \"" + info() + "\"");
+    const ComOutcome lost = told();
+    check(COMINFO(nullptr, 0) == -1 && lost.code == COM_WENT_AWAY && lost.cause > COM_WENT_AWAY, shown(lost));
     std::fprintf(stderr, "      %s\n", info().c_str());
     check(SENDBYTE(65) == 0, "a byte reported as sent to a vanished device");
 
@@ -527,6 +604,8 @@ int main()
     rows.push_back({"TELMUR_COM<n> points a COM number elsewhere", followsTelmurComToAnotherDevice});
     rows.push_back({"OVERRIDECOM before TELMUR_COM<n>", overrideComWins});
     rows.push_back({"CHECKDEVICE and OPENCOM name the kinds of port", namesTheKindsOfPortItOpens});
+    rows.push_back(
+        {"ASSIGNINFO and COMOUTCOME say whether COM numbers are kept", saysWhetherComNumbersAreKept});
     rows.push_back({"LOGFILE keeps every byte read", logFileKeepsEveryByteRead});
     rows.push_back({"RECEIVEDAT and LOGTIMESTAMPS tell when bytes arrived", receivedAtTellsWhenBytesArrived});
     rows.push_back({"loop:// plug", loopbackWorks});

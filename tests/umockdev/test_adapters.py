@@ -112,7 +112,7 @@ class AdapterTest(unittest.TestCase):
         opened, state, info = self.start().ask(OPEN_COM2)
         self.assertEqual((opened, state), (0, -1))
         for part in ("2 adapters have no COM number", FTDI_NAME, "/dev/ttyUSB1 (Prolific PL2303 Serial Port, PL99)",
-                     "Right-click the COM selector"):
+                     "Give one of them COM2"):
             self.assertIn(part, info)
         self.assertEqual(self.remembered(), "")
         self.assertIn("No COM number yet:\n    " + FTDI_NAME + "\n    /dev/ttyUSB1", self.list_ports())
