@@ -32,11 +32,22 @@ inline double residentBytes()
 // build that keeps none (scripts/bench.sh runs these on older trees too).
 template <class Window> double lineTimesBytes(const Window& form)
 {
-    const auto& lines = form.MemoBinIn->lines();
-    if constexpr (requires { lines.received().lineTimes().heldBytes(); })
-        return static_cast<double>(lines.received().lineTimes().heldBytes());
+    if constexpr (requires { form.MemoBinIn->lines().received().lineTimes().heldBytes(); })
+        return static_cast<double>(form.MemoBinIn->lines().received().lineTimes().heldBytes());
     else
         return 0;
+}
+
+// The decimal view's hex form; false for a build that has none, which
+// always shows decimal.
+template <class View> bool setHex(View& view, bool on)
+{
+    if constexpr (requires { view.setHex(on); }) {
+        view.setHex(on);
+        return true;
+    } else {
+        return !on;
+    }
 }
 
 // CPU time of the calling thread only: the window's thread, not the feeder's.

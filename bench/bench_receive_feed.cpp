@@ -47,7 +47,7 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     const qsizetype total = mebibytes * 1024 * 1024 + chunksPerPoint * chunkSize;
     const QByteArray data = bench::testData(QByteArray::fromStdString(kind), total);
     TForm1 form;
-    form.MemoBinIn->setHex(false);  // measured in decimal, whatever the user chose
+    bench::setHex(*form.MemoBinIn, false);  // measured in decimal, whatever the user chose
     form.show();
     app.processEvents();
     // A first mebibyte, then Clear: the views start empty, but what any
@@ -96,7 +96,8 @@ void run(QApplication& app, const std::string& kind, qsizetype mebibytes)
     // and the rows in sight drawn.
     QElapsedTimer clock;
     clock.start();
-    form.MemoBinIn->setHex(true);
+    if (!bench::setHex(*form.MemoBinIn, true))
+        return;
     form.MemoBinIn->viewport()->repaint();
     bench::figure(at + "hexSwitch", static_cast<double>(clock.nsecsElapsed()) / 1e9);
     bench::figure(at + "hexComplete", form.MemoBinIn->characterCount() == 3 * total ? 1 : 0);
