@@ -26,6 +26,7 @@ class CompactViewTest : public QObject {
 private slots:
     void initTestCase();
     void selectAllAndCopyGiveTheWholeText();
+    void theMenuOffersWhatTheViewHolds();
     void aClickEndsTheSelection();
     void theMouseSelects_data();
     void theMouseSelects();
@@ -91,6 +92,42 @@ void CompactViewTest::selectAllAndCopyGiveTheWholeText()
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QString("65 66 \n67 \n"));
+}
+
+// Which of Copy and Select All the context menu enables, as "Copy=0 Select All=1".
+static QString editEntries(CompactView& view)
+{
+    QString entries;
+    QTimer::singleShot(0, [&entries] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        for (QAction* action : menu->actions()) {
+            const QString name = action->text().section(u'\t', 0, 0).remove(u'&');
+            if (name == "Copy" || name == "Select All")  // the tests' locale is English
+                entries +=
+                    QString("%1%2=%3").arg(entries.isEmpty() ? "" : " ", name).arg(action->isEnabled());
+        }
+        menu->close();
+    });
+    const QPoint at(10, 10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return entries;
+}
+
+// An empty view has nothing to select; Copy waits for a selection.
+void CompactViewTest::theMenuOffersWhatTheViewHolds()
+{
+    CompactView view(nullptr);
+    view.resize(200, 80);
+    view.show();
+    QCOMPARE(editEntries(view), QString("Copy=0 Select All=0"));
+    fill(view, {"65 "});
+    QCOMPARE(editEntries(view), QString("Copy=0 Select All=1"));
+    view.selectAll();
+    QCOMPARE(editEntries(view), QString("Copy=1 Select All=1"));
+    view.clear();
+    QCOMPARE(editEntries(view), QString("Copy=0 Select All=0"));
 }
 
 void CompactViewTest::aClickEndsTheSelection()

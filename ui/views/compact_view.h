@@ -77,6 +77,7 @@ private:
     void updateScrollBars() override;
     void fontChanged() override { measureAdvances(); }
     void addFormEntries(QMenu& menu) override;
+    bool canSelectAll() const override { return characterCount() > 0; }
     void measureAdvances();
     int lineAt(int y) const;
     void extendTo(QPoint point);
