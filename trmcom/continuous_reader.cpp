@@ -63,6 +63,7 @@ private:
     void serve(std::uint64_t asked);
     void release();
     bool askTheDevice();
+    void readTheDeviceNow();
     void markArrival(std::uint64_t position);
     void gather(std::uint64_t asked, const std::stop_token& stop);
     // Ends the reader's wait, whether for the device or while it gathers.
@@ -70,7 +71,10 @@ private:
 
     std::unique_ptr<Device> device_;
     HeldBytes held_;
-    std::span<const std::uint8_t> pending_;  // taken from the device, not yet held: the reader's
+    // Whoever reads the device holds it: the reader, or a poll that finds
+    // nothing held while the reader waits.
+    std::mutex fillMutex_;
+    std::span<const std::uint8_t> pending_;  // taken from the device, not yet held; under fillMutex_
     std::size_t handedOut_ = 0;              // the span the consumer holds, released on its next call
 
     std::mutex gatherMutex_;
@@ -96,9 +100,9 @@ private:
     // The reader, asleep on full held bytes, is woken once the consumer makes room.
     std::atomic<bool> wantsRoom_ = false;
 
-    // A poll that finds nothing held asks the device itself, through the
-    // reader, so that what the system holds at that moment still counts and
-    // a device that has gone is known at once.
+    // A poll that finds nothing held while the reader reads asks it for a
+    // pass more, so that what the system holds at that moment still counts
+    // and a device that has gone is known at once.
     std::atomic<std::uint64_t> asked_ = 0;
     std::mutex mutex_;
     std::condition_variable answered_;
@@ -118,8 +122,13 @@ void ContinuousReader::run(std::stop_token stop)
     bool tookALittle = false;
     while (!stop.stop_requested()) {
         const std::uint64_t asked = asked_.load();
-        const std::uint64_t before = held_.written();
-        const bool full = !fill(stop);
+        std::uint64_t before = 0;
+        bool full = false;
+        {
+            std::lock_guard lock(fillMutex_);
+            before = held_.written();
+            full = !fill(stop);
+        }
         serve(asked);
         if (gone_.load())
             return;
@@ -194,6 +203,8 @@ bool ContinuousReader::fill(std::stop_token& stop)
         if (n == 0)
             return false;
         pending_ = pending_.subspan(n);
+        if (pending_.empty() && device_->handedAllItHeld())
+            return true;
     }
     return true;
 }
@@ -264,11 +275,25 @@ bool ContinuousReader::askTheDevice()
     return answered_.wait_for(lock, 100ms, [&] { return served_ >= ask || gone_.load(); });
 }
 
+// What the system holds at this moment, so that a poll sees it at once:
+// read here while the reader waits, which costs no switch between the
+// threads, and asked of the reader while it reads.
+void ContinuousReader::readTheDeviceNow()
+{
+    std::unique_lock lock(fillMutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        askTheDevice();
+        return;
+    }
+    std::stop_token never;
+    fill(never);
+}
+
 Waiting ContinuousReader::waiting()
 {
     release();
     if (held_.held() == 0 && !gone_.load())
-        askTheDevice();
+        readTheDeviceNow();
     // What arrived before the device went away is still shown first.
     if (const std::size_t bytes = held_.held())
         return {static_cast<int>(bytes), false, {}};

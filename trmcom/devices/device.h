@@ -56,6 +56,9 @@ public:
     // valid until the device is next called. A flood then costs no call into
     // the device per byte. Empty when the device gives none.
     virtual std::span<const std::uint8_t> takeHeld() { return {}; }
+    // Whether the bytes takeHeld() handed over were all the system held at
+    // that moment, so that asking again at once would find nothing.
+    virtual bool handedAllItHeld() const { return false; }
     // When the bytes last handed over (by takeHeld(), or the one byte
     // readByte() gave) were read from the line: the chunks they came in, in
     // order, the first at offset 0. Left empty by a device that is read only
@@ -76,8 +79,9 @@ public:
     virtual int modemLine(ModemLine line) = 0;
 
     // Whether a reader of the port's own may drain this device beside the
-    // window's thread: that reader then alone calls waiting(), takeHeld()
-    // and awaitInput(), while the window's thread calls the rest. Such a
+    // window's thread: that reader then calls waiting(), takeHeld() and
+    // awaitInput() (and the window's poll waiting() and takeHeld(), never
+    // at the same time), while the window's thread calls the rest. Such a
     // device hands its bytes over through takeHeld().
     virtual bool drainable() const { return false; }
     // Blocks until input may be waiting (forInput) or only until

@@ -60,6 +60,9 @@ public:
         return chunk_[next_++];
     }
 
+    // A read that did not fill the chunk took the whole of the system's queue.
+    bool handedAllItHeld() const override { return filled_ < sizeof chunk_; }
+
     std::span<const std::uint8_t> takeHeld() override
     {
         const std::span<const std::uint8_t> held(chunk_ + next_, filled_ - next_);
