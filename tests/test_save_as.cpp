@@ -6,6 +6,8 @@
 #include "text_view.h"
 #include "window_fixture.h"
 
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@ private slots:
     void aFileThatCannotBeWrittenIsSaidAndNothingIsLeft();
     void bothReceiveViewsOfferIt_data();
     void bothReceiveViewsOfferIt();
+    void aLongHistoryIsSavedAPieceAtATime_data();
+    void aLongHistoryIsSavedAPieceAtATime();
 
 private:
     QTemporaryDir dir_;
@@ -82,6 +86,67 @@ void SaveAsTest::bothReceiveViewsOfferIt()
     QWidget* target = decimal ? form->MemoBinIn->viewport() : form->MemoTextIn->viewport();
     saveThroughContextMenu(target, path);
     QTRY_COMPARE(contentsOf(path), saved);
+}
+
+namespace {
+
+// A figure of the process's memory from Linux's own count, in KiB: VmRSS
+// now, VmHWM the most since the count was last reset.
+qint64 memoryKiB(const QByteArray& figure)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(figure + ':'))
+            return line.mid(figure.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeakMemory()
+{
+    QFile clear("/proc/self/clear_refs");
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+}  // namespace
+
+void SaveAsTest::aLongHistoryIsSavedAPieceAtATime_data()
+{
+    QTest::addColumn<bool>("decimal");
+    QTest::newRow("decimal view") << true;
+    QTest::newRow("text view") << false;
+}
+
+// Saving 8 MiB received: as one text, the decimal view's 29 million
+// characters would take some 90 MB beside the views; written a piece at a
+// time, the file is the same and the memory stays.
+void SaveAsTest::aLongHistoryIsSavedAPieceAtATime()
+{
+    QFETCH(bool, decimal);
+    auto form = freshWindow();
+    form->show();
+    fake::library().logPolling = false;
+    QRandomGenerator random(7);
+    for (int tick = 0; tick < 32; ++tick) {
+        for (int i = 0; i < 256 * 1024; ++i)
+            fake::library().received.push_back(static_cast<int>(random.bounded(256)));
+        form->Timer1Timer();
+    }
+    ReceiveView* view = decimal ? static_cast<ReceiveView*>(form->MemoBinIn) : form->MemoTextIn;
+    const QString path = dir_.filePath(QString("long %1.txt").arg(QTest::currentDataTag()));
+    const qint64 before = memoryKiB("VmRSS");
+    if (before < 0 || !resetPeakMemory())
+        QSKIP("this system does not count the process's peak memory");
+    saveThroughContextMenu(view->viewport(), path);
+    QTRY_VERIFY(QFile::exists(path));
+    const qint64 grown = memoryKiB("VmHWM") - before;
+    QCOMPARE(QFileInfo(path).size(), view->toPlainText().size());
+#ifndef __SANITIZE_ADDRESS__  // which keeps freed memory aside for a while, so the peak says nothing
+    QVERIFY2(grown < 12 * 1024, qPrintable(QString("saving took %1 KiB more").arg(grown)));
+#else
+    Q_UNUSED(grown);
+#endif
 }
 
 QTEST_MAIN(SaveAsTest)

@@ -72,7 +72,7 @@ private:
     int shownLines() const override { return lines_.lines(); }
     QString shownLine(int i) const override { return lines_.line(i); }
     QString textBetween(Place from, Place to) const override;
-    QString textWithTimes() const override { return timedText(lines_); }
+    SavedLines linesWithTimes() const override { return timedLines(lines_); }
     qreal rowHeight() const override { return fontMetrics().lineSpacing(); }
     void updateScrollBars() override;
     void fontChanged() override { measureAdvances(); }

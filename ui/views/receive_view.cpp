@@ -165,8 +165,10 @@ void ReceiveView::contextMenuEvent(QContextMenuEvent* event)
                   [this] { selectAll(); });
     viewmenu::add(menu, viewmenu::find(), QKeySequence::Find, true, [this] { emit findRequested(); });
     addFormEntries(menu);
-    addSaveAsAction(menu, this, [this] { return toPlainText(); });
-    addSaveWithTimesAction(menu, this, [this] { return textWithTimes(); });
+    addSaveAsAction(menu, this, [this] {
+        return SavedLines{shownLines(), [this](int i) { return shownLine(i); }};
+    });
+    addSaveWithTimesAction(menu, this, [this] { return linesWithTimes(); });
     menu.exec(event->globalPos());
 }
 

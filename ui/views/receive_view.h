@@ -12,6 +12,7 @@
 #pragma once
 
 #include "memo_lines.h"
+#include "saved_lines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -54,7 +55,7 @@ protected:
     virtual QString shownLine(int i) const = 0;
     virtual QString textBetween(Place from, Place to) const = 0;
     // Each line after the time it arrived, for "Save with Timestamps…".
-    virtual QString textWithTimes() const = 0;
+    virtual SavedLines linesWithTimes() const = 0;
     Place endPlace() const;
 
     // The height of a row, and how many whole ones the viewport shows.

@@ -2,26 +2,24 @@
 #include "timed_text.h"
 
 #include <QDateTime>
+#include <memory>
 
-QString timedText(int lines, const std::function<QString(int)>& line,
-                  const std::function<std::optional<LineBytes>(int)>& bytesOf, const LineTimes& times)
+SavedLines timedLines(int lines, std::function<QString(int)> line,
+                      std::function<std::optional<LineBytes>(int)> bytesOf, const LineTimes& times)
 {
-    QString text;
-    // Lines read in one go share their time: it is written out once for them.
-    qint64 shownMs = 0;
-    QString shown;
-    for (int i = 0; i < lines; ++i) {
-        if (i > 0)
-            text += u'\n';
-        const std::optional<LineBytes> bytes = bytesOf(i);
-        if (const std::optional<qint64> ms = bytes ? times.at(bytes->first) : std::nullopt) {
-            if (shown.isEmpty() || *ms != shownMs) {
-                shown = QDateTime::fromMSecsSinceEpoch(*ms).toString(u"HH:mm:ss.zzz ");
-                shownMs = *ms;
-            }
-            text += shown;
-        }
-        text += line(i);
-    }
-    return text;
+    // Lines read in one go share their time: it is put in words once for them.
+    struct Shown {
+        qint64 ms = 0;
+        QString text;
+    };
+    auto shown = std::make_shared<Shown>();
+    return {lines, [line = std::move(line), bytesOf = std::move(bytesOf), &times, shown](int i) {
+                const std::optional<LineBytes> bytes = bytesOf(i);
+                const std::optional<qint64> ms = bytes ? times.at(bytes->first) : std::nullopt;
+                if (!ms)
+                    return line(i);
+                if (shown->text.isEmpty() || *ms != shown->ms)
+                    *shown = {*ms, QDateTime::fromMSecsSinceEpoch(*ms).toString(u"HH:mm:ss.zzz ")};
+                return shown->text + line(i);
+            }};
 }
