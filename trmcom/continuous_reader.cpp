@@ -17,17 +17,17 @@ using namespace std::chrono_literals;
 // After passes that took only a little, twice in a row, the reader lets the
 // system gather what comes next for a while before it reads again, as a
 // UART driver's VTIME does: a line at 115200 baud then wakes it a few times
-// a tick, not once for every few bytes. A poll that finds nothing held asks
-// the device at once all the same, so the window sees no byte later for
+// a tick, not once for every few bytes. A poll that finds nothing held reads
+// the device itself all the same, so the window sees no byte later for
 // it. At the top line rates a pass takes more, and the reader reads on at
 // once; the first bytes of a burst, which come alone too, are not waited on.
 constexpr auto gatherFor = 20ms;
 constexpr std::size_t aLittle = 1024;
 
-// One writer (the reader thread) and one consumer (the window's thread)
-// share the held bytes, a byte costing no lock. The consumer is handed
-// spans of them that stay its own until its next call, as a device's
-// takeHeld() promises.
+// One writer at a time (the reader thread, or the window's poll reading
+// the device itself) and one consumer (the window's thread) share the held
+// bytes, a byte costing no lock. The consumer is handed spans of them that
+// stay its own until its next call, as a device's takeHeld() promises.
 class ContinuousReader final : public Device {
 public:
     explicit ContinuousReader(std::unique_ptr<Device> device)
@@ -60,12 +60,10 @@ public:
 private:
     void run(std::stop_token stop);
     bool fill(std::stop_token& stop);
-    void serve(std::uint64_t asked);
     void release();
-    bool askTheDevice();
     void readTheDeviceNow();
     void markArrival(std::uint64_t position);
-    void gather(std::uint64_t asked, const std::stop_token& stop);
+    void gather(const std::stop_token& stop);
     // Ends the reader's wait, whether for the device or while it gathers.
     void interrupt();
 
@@ -100,13 +98,6 @@ private:
     // The reader, asleep on full held bytes, is woken once the consumer makes room.
     std::atomic<bool> wantsRoom_ = false;
 
-    // A poll that finds nothing held while the reader reads asks it for a
-    // pass more, so that what the system holds at that moment still counts
-    // and a device that has gone is known at once.
-    std::atomic<std::uint64_t> asked_ = 0;
-    std::mutex mutex_;
-    std::condition_variable answered_;
-    std::uint64_t served_ = 0;  // under mutex_
     std::atomic<bool> gone_ = false;
     Outcome why_;  // written before gone_ is set
 
@@ -116,12 +107,11 @@ private:
 void ContinuousReader::run(std::stop_token stop)
 {
     // A device that wakes its reader at once again and again with nothing to
-    // read is then read only when a poll asks, as if it had no reader.
+    // read is then read only by the poll, as if it had no reader.
     int emptyWakes = 0;
     bool wokeAtOnce = false;
     bool tookALittle = false;
     while (!stop.stop_requested()) {
-        const std::uint64_t asked = asked_.load();
         std::uint64_t before = 0;
         bool full = false;
         {
@@ -129,25 +119,23 @@ void ContinuousReader::run(std::stop_token stop)
             before = held_.written();
             full = !fill(stop);
         }
-        serve(asked);
         if (gone_.load())
             return;
         if (full) {
             wantsRoom_.store(true);
-            if (held_.room() == 0 && asked_.load() == asked && !stop.stop_requested())
+            if (held_.room() == 0 && !stop.stop_requested())
                 device_->awaitInput(false);
             wantsRoom_.store(false);
             continue;
         }
         const std::uint64_t took = held_.written() - before;
-        const bool gotNothing = took == 0 && asked_.load() == asked;
-        emptyWakes = gotNothing && wokeAtOnce ? emptyWakes + 1 : 0;
+        emptyWakes = took == 0 && wokeAtOnce ? emptyWakes + 1 : 0;
         const bool aLittleAgain = took > 0 && took < aLittle && tookALittle;
         tookALittle = took > 0 && took < aLittle;
-        if (asked_.load() != asked || stop.stop_requested())
+        if (stop.stop_requested())
             continue;
         if (aLittleAgain) {
-            gather(asked, stop);
+            gather(stop);
             wokeAtOnce = false;
             continue;
         }
@@ -157,13 +145,12 @@ void ContinuousReader::run(std::stop_token stop)
     }
 }
 
-// Ends early when a poll asks or the reader is to stop, even just before it began.
-void ContinuousReader::gather(std::uint64_t asked, const std::stop_token& stop)
+// Ends early when the reader is to stop, even just before it began.
+void ContinuousReader::gather(const std::stop_token& stop)
 {
     std::unique_lock lock(gatherMutex_);
     gathering_ = true;
-    gathered_.wait_for(lock, gatherFor,
-                       [&] { return interrupted_ || asked_.load() != asked || stop.stop_requested(); });
+    gathered_.wait_for(lock, gatherFor, [&] { return interrupted_ || stop.stop_requested(); });
     gathering_ = interrupted_ = false;
 }
 
@@ -183,7 +170,7 @@ void ContinuousReader::interrupt()
 // Takes what the device holds; false when the held bytes are at their bound.
 bool ContinuousReader::fill(std::stop_token& stop)
 {
-    // A bounded amount per pass, so that a poll asking the device is answered soon.
+    // A bounded amount per pass, so that a poll waiting to read the device is not held up long.
     for (int chunks = 0; chunks < 16 && !stop.stop_requested(); ++chunks) {
         if (pending_.empty()) {
             const Waiting w = device_->waiting();
@@ -246,15 +233,6 @@ void ContinuousReader::arrivalsOfHanded(std::vector<Arrival>& into)
     }
 }
 
-void ContinuousReader::serve(std::uint64_t asked)
-{
-    std::lock_guard lock(mutex_);
-    if (asked <= served_ && !gone_.load())
-        return;
-    served_ = std::max(served_, asked);
-    answered_.notify_all();
-}
-
 void ContinuousReader::release()
 {
     if (handedOut_ == 0)
@@ -265,26 +243,12 @@ void ContinuousReader::release()
         interrupt();
 }
 
-// Waits for the reader to have asked the device once more.
-bool ContinuousReader::askTheDevice()
-{
-    const std::uint64_t ask = asked_.fetch_add(1) + 1;
-    interrupt();
-    std::unique_lock lock(mutex_);
-    // Bounded, so that a reader the system keeps from running cannot freeze the window.
-    return answered_.wait_for(lock, 100ms, [&] { return served_ >= ask || gone_.load(); });
-}
-
-// What the system holds at this moment, so that a poll sees it at once:
-// read here while the reader waits, which costs no switch between the
-// threads, and asked of the reader while it reads.
+// What the system holds at this moment, so that a poll sees it at once
+// and a device that has gone is known at once: read here, after the
+// reader's pass if it is in one, which costs no switch between the threads.
 void ContinuousReader::readTheDeviceNow()
 {
-    std::unique_lock lock(fillMutex_, std::try_to_lock);
-    if (!lock.owns_lock()) {
-        askTheDevice();
-        return;
-    }
+    std::lock_guard lock(fillMutex_);
     std::stop_token never;
     fill(never);
 }
