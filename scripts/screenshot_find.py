@@ -46,10 +46,7 @@ def find_in(view, text, out):
 
 
 try:
-    t.start(LC_ALL="de_DE.UTF-8", LANGUAGE="")
-    closed = t.picture(40, 256, 100, 14)
-    t.click(60, 228)  # Open
-    wait_for(lambda: t.picture(40, 256, 100, 14) != closed, what="the port open")
+    t.start_and_open(LC_ALL="de_DE.UTF-8", LANGUAGE="")
     lines = [b"TELMUR Monitor V5.2\r\n", b"Speicher: 32 KByte\r\n", b"Messwert 113 10\r\n",
              b"Messwert 13 10\r\n", b"> ok\r\n"] * 3
     t.board.write(b"".join(lines))

@@ -21,10 +21,7 @@ out = args[0] if args else "received.png"
 program = os.environ.get("TELMUR_PROGRAM", os.path.join(os.path.dirname(__file__), "..", "build", "telmur-terminal"))
 t = TerminalUnderX(program)
 try:
-    t.start()
-    closed = t.picture(40, 256, 100, 14)
-    t.click(60, 228)  # Open
-    wait_for(lambda: t.picture(40, 256, 100, 14) != closed, what="the port open")
+    t.start_and_open()
     if hexadecimal:
         t.right_click(540, 30)
         wait_for(lambda: len(t.visible_windows()) > 1, what="the context menu")

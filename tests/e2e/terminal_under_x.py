@@ -329,18 +329,22 @@ class TerminalUnderX:
         self.x("xdotool", "mousemove", "--window", self.window, str(x), str(y), "click", "--repeat",
                str(notches), "--delay", "30", "4" if up else "5")
 
-    def start_and_open(self, scale=1, **terminal_env):
-        """Starts the terminal and clicks Open, waiting for the status to
-        change; stops everything again when either fails."""
-        status = tuple(scale * v for v in (40, 256, 100, 14))
+    def start_and_open(self, args=(), scale=1, **terminal_env):
+        """Starts the terminal with args and clicks Open, waiting for the
+        status to change; stops everything again when either fails."""
         try:
-            self.start(**terminal_env)
-            closed = self.picture(*status)
-            self.click(scale * 60, scale * 228)
-            wait_for(lambda: self.picture(*status) != closed, what="the status after Open")
+            self.start(args, **terminal_env)
+            self.open_port(scale)
         except Exception:
             self.stop()
             raise
+
+    def open_port(self, scale=1):
+        """Clicks Open and waits for the status to change."""
+        status = tuple(scale * v for v in (40, 256, 100, 14))
+        closed = self.picture(*status)
+        self.click(scale * 60, scale * 228)
+        wait_for(lambda: self.picture(*status) != closed, what="the status after Open")
 
     def visible_windows(self):
         """The terminal's windows in sight: its main window, and a menu while one is open."""

@@ -66,10 +66,7 @@ class DecimalViewTest(unittest.TestCase):
     def restart_and_open(self):
         self.t.quit_terminal()
         self.t.launch()
-        status = (40, 256, 100, 14)
-        closed = self.t.picture(*status)
-        self.t.click(60, 228)
-        wait_for(lambda: self.t.picture(*status) != closed, what="the status after Open")
+        self.t.open_port()
 
     def shows(self, text):
         wait_for(lambda: self.t.copy_all_of(*ROW_0) == text, what=f"the view showing {text!r}")

@@ -55,11 +55,8 @@ class Session:
         self.t = TerminalUnderX(PROGRAM)
         self.launcher = None
         try:
-            self.t.start(list(args), DBUS_SESSION_BUS_ADDRESS=address, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-            status = (40, 256, 100, 14)
-            closed = self.t.picture(*status)
-            self.t.click(60, 228)  # Open
-            wait_for(lambda: self.t.picture(*status) != closed, what="the status after Open")
+            self.t.start_and_open(list(args), DBUS_SESSION_BUS_ADDRESS=address,
+                                  QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
             self.reader_env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, DISPLAY=self.t.env["DISPLAY"])
             self.launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                                              env=self.reader_env, stdout=subprocess.DEVNULL,
